@@ -1,11 +1,12 @@
 // The seam between the runtime and a platform.
 //
 // Everything the runtime needs from the outside world passes through here: the monotonic
-// clock, a window and its pixels, presenting what changed, waiting for the next frame while
-// listening for window events, and showing an error box. The real display backend (sdl/) and
-// the headless one (headless/) implement it; nothing above this seam knows which one runs.
+// clock, windows and their pixels, presenting what changed, and waiting for the next frame
+// while listening for window events. The real display backends and the headless one implement
+// it; nothing above this seam knows which one runs, and no platform type crosses it.
 #pragma once
 
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -13,9 +14,8 @@
 
 #include "runtime/clock.h"
 #include "runtime/icon.h"
+#include "runtime/pixel_buffer.h"
 #include "runtime/types.h"
-
-struct SDL_Surface;
 
 namespace rt {
 
@@ -26,18 +26,49 @@ class PlatformError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A window, as numbered by the backend that opened it.
+using WindowId = int;
+inline constexpr WindowId kNoWindow = -1;
+
+// Waiting with this deadline waits for events alone.
+inline constexpr TimePoint kNoDeadline = TimePoint::max();
+
 struct WindowSpec {
-  std::string title;  // UTF-8
-  PixelSize client;
+  enum class Role {
+    kMain,    // a form: takes no input
+    kDialog,  // a box over `parent`, answering keys and clicks
+  };
+  std::string title{};  // UTF-8
+  PixelSize client{};   // in device pixels, at Scale()
   bool border = false;
-  Color back_color;
-  IconImage icon;  // empty for none
+  Color back_color{};
+  IconImage icon{};  // empty for none
+  Role role = Role::kMain;
+  WindowId parent = kNoWindow;
+  // What the window says, in words: for assistive technology and for tests.
+  std::string text{};
 };
 
+// The keys a dialog answers; every other key is kOther.
+enum class Key { kOther, kEnter, kEscape, kSpace };
+
 struct WindowEvent {
-  enum class Kind { kCloseRequested, kResized, kExposed };
+  enum class Kind {
+    kCloseRequested,  // the window-close command, or the process was asked to end
+    kResized,         // `size`: the new client size in device pixels
+    kExposed,         // what was shown is gone and must be presented again
+    kFrameReady,      // the display is ready for another frame
+    kScaleChanged,    // `scale`: the window now shows at a new scale; `size` as for kResized
+    kKeyPressed,      // `key`, on a dialog
+    kButtonPressed,   // `point`, on a dialog
+    kButtonReleased,  // `point`, on a dialog
+  };
   Kind kind = Kind::kCloseRequested;
-  PixelSize size;  // for kResized: the new client size
+  WindowId window = kNoWindow;
+  PixelSize size{};
+  float scale = 1.0F;
+  Key key = Key::kOther;
+  PixelPoint point{};
 };
 
 class Backend : public Clock {
@@ -45,18 +76,21 @@ class Backend : public Clock {
   // How long one display frame lasts.
   virtual Duration FramePeriod() const = 0;
   // Pixels per pixel at 96 DPI: 1 on an ordinary display, 2 on a doubled one. Twips keep
-  // their physical size, so the window and its text grow by this much.
+  // their physical size, so windows and their text grow by this much.
   virtual float Scale() const = 0;
-  // Creates the window, still hidden.
-  virtual void OpenWindow(const WindowSpec& window) = 0;
-  // The window's pixels, 32-bit XRGB, sized to its client area.
-  virtual SDL_Surface* Surface() = 0;
-  // Shows the given regions of Surface(); the first call also shows the window.
-  virtual void Present(std::span<const PixelRect> damage) = 0;
-  // Returns once `deadline` has passed or window events have arrived (appended to `events`).
+  // Creates a window, still hidden.
+  virtual WindowId OpenWindow(const WindowSpec& window) = 0;
+  virtual void CloseWindow(WindowId window) = 0;
+  // Whether a frame can be drawn now: the display has taken the previous one and a buffer is
+  // free. When it cannot, drawing waits for a kFrameReady event.
+  virtual bool CanPresent(WindowId window) const = 0;
+  // The buffer to draw the next frame into, holding the frame presented last; valid until
+  // Present. Only when CanPresent.
+  virtual PixelBuffer Buffer(WindowId window) = 0;
+  // Shows the given regions of the buffer; the first call also shows the window.
+  virtual void Present(WindowId window, std::span<const PixelRect> damage) = 0;
+  // Returns once `deadline` has passed or events have arrived (appended to `events`).
   virtual void WaitUntil(TimePoint deadline, std::vector<WindowEvent>& events) = 0;
-  // Shows a modal error box over the window and returns once it is dismissed.
-  virtual void ShowError(const std::string& title, const std::string& message) = 0;
 };
 
 }  // namespace rt
