@@ -1,0 +1,85 @@
+// One Tarvel window on Wayland: an xdg toplevel, its pixels in two shared-memory buffers, and
+// the compositor's pacing (a frame is drawn only once the last one has been shown).
+#pragma once
+
+#include <wayland-client.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "runtime/backend.h"
+#include "runtime/display/buffer_pair.h"
+#include "runtime/display/shared_memory.h"
+#include "runtime/wayland/connection.h"
+
+namespace rt::wayland {
+
+class Window {
+ public:
+  // Opens the window and waits for the compositor's first configure, so it can be drawn at
+  // once. `scale` is the scale `spec.client` was worked out at; `parent` is null for a form.
+  Window(Connection& connection, WindowId id, const WindowSpec& spec, int scale,
+         const Window* parent);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  WindowId id() const { return id_; }
+  // Device pixels per logical pixel.
+  double Scale() const;
+  int IntegerScale() const { return integer_scale_; }
+  const wl_output* CurrentOutput() const;
+
+  bool CanPresent() const;
+  PixelBuffer Buffer();
+  void Present(std::span<const PixelRect> damage);
+
+  // For the listeners.
+  void Configure(std::uint32_t serial);
+  void ToplevelConfigure(int width, int height);
+  void CloseRequested();
+  void FrameDone();
+  void Released(int set, int index);
+  void Entered(wl_output* output);
+  void Left(wl_output* output);
+  void PreferredScale(std::uint32_t scale_120ths);
+  void OutputsChanged();
+
+ private:
+  struct Buffers;
+
+  PixelSize DeviceSize() const;
+  void ScaleMayHaveChanged();
+  void MaybeReady();
+  void DropIdleBuffers();
+
+  Connection& connection_;
+  WindowId id_;
+  bool follows_scale_;  // a form follows its output's scale; a dialog keeps the one it opened at
+  PixelSize logical_;
+  int integer_scale_;
+  std::uint32_t fractional_120ths_ = 0;  // 0 where the compositor offers no fractional scale
+  std::vector<wl_output*> outputs_;      // the outputs the window is on
+
+  Owned<wl_surface> surface_;
+  Owned<xdg_surface> xdg_surface_;
+  Owned<xdg_toplevel> toplevel_;
+  Owned<zxdg_toplevel_decoration_v1> decoration_;
+  Owned<wp_viewport> viewport_;
+  Owned<wp_fractional_scale_v1> fractional_;
+  Owned<wl_callback> frame_callback_;
+
+  bool configured_ = false;
+  bool shown_ = false;
+  bool ready_sent_ = false;
+  bool scale_sent_to_surface_ = false;  // the buffer scale or viewport matches the buffers
+  std::unique_ptr<Buffers> buffers_;
+  std::vector<std::unique_ptr<Buffers>> retired_;  // replaced, still held by the compositor
+  int next_set_ = 0;
+  int acquired_ = -1;
+};
+
+}  // namespace rt::wayland
