@@ -64,6 +64,8 @@ struct WindowEvent {
     kButtonReleased,     // `point`, on a dialog
     kVisibilityChanged,  // `visible`: whether anyone can see the window now (not minimised,
                          // covered, on a locked screen or in a hidden tab)
+    kPeriodChanged,      // `period`: the display the window is on now refreshes this often (its
+                         // rate changed, or the window moved to another output or monitor)
   };
   Kind kind = Kind::kCloseRequested;
   WindowId window = kNoWindow;
@@ -72,11 +74,13 @@ struct WindowEvent {
   Key key = Key::kOther;
   PixelPoint point{};
   bool visible = true;
+  Duration period{};
 };
 
 class Backend : public Clock {
  public:
-  // How long one display frame lasts.
+  // How long one display frame lasts, as far as the backend knows at start; a change later
+  // comes as a kPeriodChanged event.
   virtual Duration FramePeriod() const = 0;
   // Pixels per pixel at 96 DPI: 1 on an ordinary display, 2 on a doubled one. Twips keep
   // their physical size, so windows and their text grow by this much.

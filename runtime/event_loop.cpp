@@ -117,6 +117,11 @@ bool EventLoop::Handle(const std::vector<WindowEvent>& events, Batch& batch) {
       case WindowEvent::Kind::kVisibilityChanged:
         batch.visible = event.visible;
         break;
+      case WindowEvent::Kind::kPeriodChanged:
+        if (event.period > Duration::zero()) {
+          period_ = event.period;
+        }
+        break;
       default:
         break;  // a form takes no input
     }
