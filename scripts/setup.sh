@@ -26,7 +26,7 @@ run_packages=(
 # WebKitGTK through its WebDriver).
 test_packages=(
   googletest libgtest-dev libbenchmark-dev bc
-  xvfb weston libweston-10-dev libx11-dev x11-utils imagemagick
+  xvfb weston 'libweston-N-dev' libx11-dev x11-utils imagemagick
   valgrind clang-format clang-tidy cppcheck
   desktop-file-utils appstream dpkg-dev lintian man-db
   g++-mingw-w64-x86-64-posix wine64 nsis icoutils xz-utils
@@ -46,9 +46,47 @@ case "${1:-}" in
     ;;
 esac
 
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+installed() {
+  dpkg-query -W -f='${Status}\n' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+# Package lists, read once: a fresh machine has none, and a name that carries a version is
+# looked up in them.
+lists_read=false
+read_lists() {
+  if ! $lists_read; then
+    "${sudo[@]}" apt-get update -qq
+    lists_read=true
+  fi
+}
+# A name with N in place of its version (libweston-N-dev) stands for the newest such package
+# this release has, or the one already installed: each release carries its own (weston 10 on
+# Debian 12, 14 on Debian 13).
+resolve() {
+  local pattern="^${1//N/[0-9]+}\$"
+  resolved=$(dpkg-query -W -f='${Status} ${Package}\n' 2>/dev/null |
+    awk -v p="$pattern" '/^install ok installed / && $4 ~ p {print $4}' | sort -V | tail -n 1)
+  if [ -z "$resolved" ]; then
+    read_lists
+    resolved=$(apt-cache pkgnames "${1%%N*}" | awk -v p="$pattern" '$0 ~ p' | sort -V | tail -n 1)
+  fi
+  if [ -z "$resolved" ]; then
+    echo "setup: this release has no package $1" >&2
+    exit 1
+  fi
+}
+
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+  case "$package" in *-N-*)
+    resolve "$package"
+    package=$resolved
+    ;;
+  esac
+  if ! installed "$package"; then
     missing+=("$package")
   fi
 done
@@ -59,11 +97,7 @@ fi
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo=(sudo)
-  fi
-  "${sudo[@]}" apt-get update -qq
+  read_lists
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
 fi
