@@ -100,6 +100,9 @@ class Backend : public Clock {
   // the loop paces it by the clock and takes the display's call with its next frame: the
   // backend need not wake for that call before the deadline. Until told otherwise.
   virtual void PaceByClock(WindowId /*window*/, bool /*by_clock*/) {}
+  // Every kFrameReady is a frame of the display's own rhythm, however soon after the last it
+  // comes (the browser's animation frames): the loop never turns one down as too soon.
+  virtual bool EveryCallIsAFrame() const { return false; }
   // Returns once `deadline` has passed or events have arrived (appended to `events`).
   virtual void WaitUntil(TimePoint deadline, std::vector<WindowEvent>& events) = 0;
   // Tells the user, after its line on stderr, of a failure the program cannot go on from,
