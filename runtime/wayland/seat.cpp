@@ -6,56 +6,13 @@
 #include <unistd.h>
 #include <wayland-cursor.h>
 
+#include "runtime/wayland/listeners.h"
 #include "runtime/wayland/window.h"
 
 namespace rt::wayland {
 
-namespace {
-
-Connection& Of(void* data) {
-  return *static_cast<Connection*>(data);
-}
-
-constexpr wl_seat_listener kSeat = {
-    .capabilities = [](void* data, wl_seat* /*seat*/,
-                       std::uint32_t capabilities) { Of(data).SeatCapabilities(capabilities); },
-    .name = [](void*, wl_seat*, const char*) {},
-};
-
-constexpr wl_keyboard_listener kKeyboard = {
-    // Only a few keys matter and their evdev codes are enough: the keymap is not needed.
-    .keymap = [](void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) { close(fd); },
-    .enter = [](void* data, wl_keyboard*, std::uint32_t, wl_surface* surface,
-                wl_array*) { Of(data).KeyboardFocus(surface); },
-    .leave = [](void* data, wl_keyboard*, std::uint32_t,
-                wl_surface*) { Of(data).KeyboardFocus(nullptr); },
-    .key = [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
-              std::uint32_t state) { Of(data).Key(key, state); },
-    .modifiers = [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                    std::uint32_t) {},
-    .repeat_info = [](void*, wl_keyboard*, std::int32_t, std::int32_t) {},
-};
-
-constexpr wl_pointer_listener kPointer = {
-    .enter = [](void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
-                wl_fixed_t y) { Of(data).PointerEnter(serial, surface, x, y); },
-    .leave = [](void* data, wl_pointer*, std::uint32_t, wl_surface*) { Of(data).PointerLeave(); },
-    .motion = [](void* data, wl_pointer*, std::uint32_t, wl_fixed_t x,
-                 wl_fixed_t y) { Of(data).PointerMotion(x, y); },
-    .button = [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
-                 std::uint32_t state) { Of(data).PointerButton(button, state); },
-    .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
-    .frame = [](void*, wl_pointer*) {},
-    .axis_source = [](void*, wl_pointer*, std::uint32_t) {},
-    .axis_stop = [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {},
-    .axis_discrete = [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
-    .axis_value120 = [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
-};
-
-}  // namespace
-
 void Connection::ListenToSeat() {
-  wl_seat_add_listener(seat_.get(), &kSeat, this);
+  wl_seat_add_listener(seat_.get(), &kSeatListener, this);
 }
 
 void Connection::SeatCapabilities(std::uint32_t capabilities) {
@@ -63,14 +20,14 @@ void Connection::SeatCapabilities(std::uint32_t capabilities) {
   const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
   if (keyboard && !keyboard_) {
     keyboard_.reset(wl_seat_get_keyboard(seat_.get()));
-    wl_keyboard_add_listener(keyboard_.get(), &kKeyboard, this);
+    wl_keyboard_add_listener(keyboard_.get(), &kKeyboardListener, this);
   } else if (!keyboard && keyboard_) {
     keyboard_.reset();
     keyboard_focus_ = nullptr;
   }
   if (pointer && !pointer_) {
     pointer_.reset(wl_seat_get_pointer(seat_.get()));
-    wl_pointer_add_listener(pointer_.get(), &kPointer, this);
+    wl_pointer_add_listener(pointer_.get(), &kPointerListener, this);
   } else if (!pointer && pointer_) {
     pointer_.reset();
     pointer_focus_ = nullptr;

@@ -6,41 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/wayland/buffer_scale.h"
+#include "runtime/wayland/listeners.h"
 #include "runtime/wayland/window_buffers.h"
 
 namespace rt::wayland {
 
 namespace {
-
-Window& Of(void* data) {
-  return *static_cast<Window*>(data);
-}
-
-constexpr wl_surface_listener kSurface = {
-    .enter = [](void* data, wl_surface*, wl_output* output) { Of(data).Entered(output); },
-    .leave = [](void* data, wl_surface*, wl_output* output) { Of(data).Left(output); },
-};
-
-constexpr xdg_surface_listener kXdgSurface = {
-    .configure = [](void* data, xdg_surface*, std::uint32_t serial) { Of(data).Configure(serial); },
-};
-
-constexpr xdg_toplevel_listener kToplevel = {
-    .configure = [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
-                    wl_array*) { Of(data).ToplevelConfigure(width, height); },
-    .close = [](void* data, xdg_toplevel*) { Of(data).CloseRequested(); },
-    .configure_bounds = [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {},
-    .wm_capabilities = [](void*, xdg_toplevel*, wl_array*) {},
-};
-
-constexpr wp_fractional_scale_v1_listener kFractionalScale = {
-    .preferred_scale = [](void* data, wp_fractional_scale_v1*,
-                          std::uint32_t scale) { Of(data).PreferredScale(scale); },
-};
-
-constexpr zxdg_toplevel_decoration_v1_listener kDecoration = {
-    .configure = [](void*, zxdg_toplevel_decoration_v1*, std::uint32_t) {},
-};
 
 // The app id is the desktop entry's name, so a desktop matches the window to its menu entry.
 constexpr const char* kAppId = "io.github.tarvel.Tarvel";
@@ -62,11 +34,11 @@ Window::Window(Connection& connection, WindowId id, const WindowSpec& wanted, in
                     ? Duration(1'000'000'000'000LL / connection.RefreshMilliHz(nullptr))
                     : Duration::zero()) {
   surface_.reset(wl_compositor_create_surface(connection.compositor()));
-  wl_surface_add_listener(surface_.get(), &kSurface, this);
+  wl_surface_add_listener(surface_.get(), &kSurfaceListener, this);
   xdg_surface_.reset(xdg_wm_base_get_xdg_surface(connection.shell(), surface_.get()));
-  xdg_surface_add_listener(xdg_surface_.get(), &kXdgSurface, this);
+  xdg_surface_add_listener(xdg_surface_.get(), &kXdgSurfaceListener, this);
   toplevel_.reset(xdg_surface_get_toplevel(xdg_surface_.get()));
-  xdg_toplevel_add_listener(toplevel_.get(), &kToplevel, this);
+  xdg_toplevel_add_listener(toplevel_.get(), &kToplevelListener, this);
   xdg_toplevel_set_title(toplevel_.get(), wanted.title.c_str());
   xdg_toplevel_set_app_id(toplevel_.get(), kAppId);
   if (parent) {
@@ -79,7 +51,7 @@ Window::Window(Connection& connection, WindowId id, const WindowSpec& wanted, in
     // Client-side decorations for a borderless window are none at all; a window with a border
     // asks the compositor for its frame.
     decoration_.reset(zxdg_decoration_manager_v1_get_toplevel_decoration(manager, toplevel_.get()));
-    zxdg_toplevel_decoration_v1_add_listener(decoration_.get(), &kDecoration, this);
+    zxdg_toplevel_decoration_v1_add_listener(decoration_.get(), &kDecorationListener, this);
     zxdg_toplevel_decoration_v1_set_mode(
         decoration_.get(), wanted.border ? ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE
                                          : ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
@@ -88,7 +60,7 @@ Window::Window(Connection& connection, WindowId id, const WindowSpec& wanted, in
     viewport_.reset(wp_viewporter_get_viewport(connection.viewporter(), surface_.get()));
     fractional_.reset(wp_fractional_scale_manager_v1_get_fractional_scale(
         connection.fractional_scale(), surface_.get()));
-    wp_fractional_scale_v1_add_listener(fractional_.get(), &kFractionalScale, this);
+    wp_fractional_scale_v1_add_listener(fractional_.get(), &kFractionalScaleListener, this);
   }
   // The first commit carries no buffer; the compositor answers with the first configure, and
   // only then may the window be drawn.
@@ -179,18 +151,22 @@ void Window::PreferredScale(std::uint32_t scale_120ths) {
   }
 }
 
+void Window::PreferredBufferScale(int scale) {
+  preferred_buffer_scale_ = std::max(0, scale);
+  ScaleMayHaveChanged();
+}
+
 void Window::ScaleMayHaveChanged() {
   if (!follows_scale_) {
     return;
   }
-  // On several outputs at once, the densest decides: the text is then crisp on that one and
-  // scaled down, not up, on the others.
-  int scale = 0;
+  std::vector<int> output_scales;
   for (const wl_output* output : outputs_) {
     if (const Output* known = connection_.FindOutput(output)) {
-      scale = std::max(scale, known->scale);
+      output_scales.push_back(known->scale);
     }
   }
+  const int scale = BufferScale(preferred_buffer_scale_, output_scales);
   if (scale == 0 || scale == integer_scale_) {
     return;
   }

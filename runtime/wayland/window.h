@@ -47,6 +47,9 @@ class Window {
   // nothing when it must be watched (see FrameForecast).
   std::optional<TimePoint> LookForCallbackAt(TimePoint now) const;
 
+  // Its buffers (window_buffers.h).
+  struct Buffers;
+
   // For the listeners.
   void Configure(std::uint32_t serial);
   void ToplevelConfigure(int width, int height);
@@ -58,11 +61,10 @@ class Window {
   void Entered(wl_output* output);
   void Left(wl_output* output);
   void PreferredScale(std::uint32_t scale_120ths);
+  void PreferredBufferScale(int scale);
   void OutputsChanged();
 
  private:
-  struct Buffers;
-
   PixelSize DeviceSize() const;
   void ScaleMayHaveChanged();
   void MaybeReady();
@@ -74,6 +76,7 @@ class Window {
   PixelSize logical_;
   int integer_scale_;
   std::uint32_t fractional_120ths_ = 0;  // 0 where the compositor offers no fractional scale
+  int preferred_buffer_scale_ = 0;       // 0 until the compositor says which it prefers
   std::vector<wl_output*> outputs_;      // the outputs the window is on
 
   Owned<wl_surface> surface_;

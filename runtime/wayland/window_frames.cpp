@@ -6,29 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/wayland/listeners.h"
 #include "runtime/wayland/window_buffers.h"
 
 namespace rt::wayland {
 
-namespace {
-
-constexpr wl_callback_listener kFrame = {
-    .done = [](void* data, wl_callback*,
-               std::uint32_t) { static_cast<Window*>(data)->FrameDone(); },
-};
-
-}  // namespace
-
 Window::Buffers::Buffers(Window& window, wl_shm* shm, PixelSize buffer_size, int set_number)
     : size(buffer_size), set(set_number), memory(2 * Bytes(buffer_size)), pair(Half(0), Half(1)) {
   pool.reset(wl_shm_create_pool(shm, memory.fd(), static_cast<std::int32_t>(memory.size())));
-  static constexpr wl_buffer_listener kRelease = {
-      .release =
-          [](void* data, wl_buffer*) {
-            const auto& slot = *static_cast<const Slot*>(data);
-            slot.window->Released(slot.set, slot.index);
-          },
-  };
   for (int i = 0; i < 2; ++i) {
     Slot& slot = slots[static_cast<std::size_t>(i)];
     slot.window = &window;
@@ -37,7 +22,7 @@ Window::Buffers::Buffers(Window& window, wl_shm* shm, PixelSize buffer_size, int
     slot.buffer.reset(
         wl_shm_pool_create_buffer(pool.get(), static_cast<std::int32_t>(Bytes(size)) * i,
                                   size.width, size.height, size.width * 4, WL_SHM_FORMAT_XRGB8888));
-    wl_buffer_add_listener(slot.buffer.get(), &kRelease, &slot);
+    wl_buffer_add_listener(slot.buffer.get(), &kReleaseListener, &slot);
   }
 }
 
@@ -88,7 +73,7 @@ void Window::Present(std::span<const PixelRect> damage) {
   // Painting waits for this: it comes back once the compositor has shown the frame, and not
   // while the window is hidden.
   frame_callback_.reset(wl_surface_frame(surface));
-  wl_callback_add_listener(frame_callback_.get(), &kFrame, this);
+  wl_callback_add_listener(frame_callback_.get(), &kFrameListener, this);
   wl_surface_commit(surface);
   forecast_.Committed();
   if (!shown_) {
