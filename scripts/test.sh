@@ -12,10 +12,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
-cmake --preset release >/dev/null
+# The checking builds: a warning fails them (a user's build only warns).
+check=(-DTARVEL_WERROR=ON)
+cmake --preset release "${check[@]}" >/dev/null
 cmake --build --preset release
-cmake --preset windows >/dev/null
-cmake --preset web >/dev/null
+cmake --preset windows "${check[@]}" >/dev/null
+cmake --preset web "${check[@]}" >/dev/null
 bash scripts/static-analysis.sh
 ctest --preset release
 
@@ -25,6 +27,6 @@ ctest --preset windows
 cmake --build --preset web
 ctest --preset web
 
-cmake --preset asan >/dev/null
+cmake --preset asan "${check[@]}" >/dev/null
 cmake --build --preset asan
 ctest --preset asan
