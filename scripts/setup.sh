@@ -27,7 +27,7 @@ run_packages=(
 test_packages=(
   googletest libgtest-dev libbenchmark-dev bc
   xvfb weston 'libweston-N-dev' libx11-dev x11-utils imagemagick
-  valgrind clang-format clang-tidy cppcheck
+  valgrind clang-tidy cppcheck
   desktop-file-utils appstream dpkg-dev lintian man-db
   g++-mingw-w64-x86-64-posix wine64 nsis icoutils xz-utils
   emscripten chromium-headless-shell firefox-esr webkit2gtk-driver
@@ -102,9 +102,13 @@ if ((${#missing[@]})); then
     "${missing[@]}"
 fi
 
-# The browser tests' npm packages, exactly as tests/web/package-lock.json pins them.
-if [ "${1:-}" != run ] &&
-  ! cmp -s tests/web/package-lock.json tests/web/node_modules/.tarvel-installed-lock; then
-  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error &&
-    cp package-lock.json node_modules/.tarvel-installed-lock)
+# The npm packages, exactly as their lock files pin them: the browser tests' driver, and the
+# formatter the checks use (the same clang-format on every release).
+if [ "${1:-}" != run ]; then
+  for folder in tests/web tools/format; do
+    if ! cmp -s $folder/package-lock.json $folder/node_modules/.tarvel-installed-lock; then
+      (cd $folder && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error &&
+        cp package-lock.json node_modules/.tarvel-installed-lock)
+    fi
+  done
 fi

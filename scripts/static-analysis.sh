@@ -6,7 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t all < <(git ls-files '*.cpp' '*.h')
 # Built for Linux; for Windows only (the Win32 backend, the GDI text engine and the bitmap they
 # share); for the web only (the page's backend and driver, the canvas text engine). The picker
 # and the plain surfaces are read once for each build they are in.
@@ -22,8 +21,7 @@ mapfile -t web_sources < <(git ls-files 'runtime/web/*.cpp' 'runtime/canvas/*.cp
 # Which layer may include which: reads the sources alone, so it goes first.
 bash scripts/check-layers.sh
 
-echo "clang-format: ${#all[@]} files"
-clang-format --dry-run --Werror "${all[@]}"
+bash scripts/format.sh --check
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
