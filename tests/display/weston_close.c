@@ -3,9 +3,9 @@
  * shell has no binding that does: its only one kills the client. SIGUSR1 takes the topmost
  * window off the output (as a desktop minimising it would: it is no longer drawn, and gets no
  * frame callbacks) and, the next time, puts it back. */
-#include <libweston-desktop/libweston-desktop.h>
-#include <libweston/libweston.h>
 #include <signal.h>
+
+#include "display/weston_compat.h"
 
 static int close_topmost(int signal_number, void *data) {
   struct weston_compositor *compositor = data;
@@ -37,9 +37,7 @@ static int hide_or_show_topmost(int signal_number, void *data) {
   struct weston_view *view;
   (void)signal_number;
   if (hidden_view) {
-    weston_layer_entry_insert(&hidden_from->view_list, &hidden_view->layer_link);
-    weston_view_geometry_dirty(hidden_view);
-    weston_surface_damage(hidden_view->surface);
+    compat_view_put_on_layer(hidden_view, hidden_from);
     wl_list_remove(&hidden_destroyed.link);
     hidden_view = NULL;
     weston_compositor_schedule_repaint(compositor);
@@ -49,9 +47,7 @@ static int hide_or_show_topmost(int signal_number, void *data) {
     if (weston_surface_is_desktop_surface(view->surface)) {
       hidden_view = view;
       hidden_from = view->layer_link.layer;
-      weston_view_damage_below(view);
-      weston_layer_entry_remove(&view->layer_link);
-      weston_view_geometry_dirty(view);
+      compat_view_take_off_layer(view);
       hidden_destroyed.notify = forget_hidden;
       wl_signal_add(&view->destroy_signal, &hidden_destroyed);
       weston_compositor_schedule_repaint(compositor);
