@@ -4,6 +4,8 @@
 // outside the project is needed to convert them.
 //
 //   tarvel_icon_ico OUTPUT.ico
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -95,24 +97,26 @@ Image Encode(const rt::IconImage& icon, int bits) {
     out.push_back(static_cast<std::uint8_t>(rgb >> 16));  // red
     out.push_back(0);
   }
+  // One row buffer, cleared for each row.
+  Bytes row(std::max(colour_row, mask_row));
   for (int y = icon.height - 1; y >= 0; --y) {
-    Bytes row(colour_row, 0);
+    std::fill(row.begin(), row.end(), 0);
     for (int x = 0; x < icon.width; ++x) {
       const int value = index[at(x, y)];
       const int bit = x * bits;
       row[static_cast<std::size_t>(bit / 8)] |=
           static_cast<std::uint8_t>(value << (8 - bits - bit % 8));
     }
-    out.insert(out.end(), row.begin(), row.end());
+    out.insert(out.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(colour_row));
   }
   for (int y = icon.height - 1; y >= 0; --y) {
-    Bytes row(mask_row, 0);
+    std::fill(row.begin(), row.end(), 0);
     for (int x = 0; x < icon.width; ++x) {
       if ((icon.argb[at(x, y)] >> 24) == 0) {
         row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
       }
     }
-    out.insert(out.end(), row.begin(), row.end());
+    out.insert(out.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(mask_row));
   }
   return image;
 }
