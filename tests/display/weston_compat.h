@@ -14,7 +14,7 @@
 #endif
 
 /* Takes `view` off the layer it is in: it is drawn no more. */
-static inline void compat_view_take_off_layer(struct weston_view *view) {
+static inline void compat_view_take_off_layer(struct weston_view* view) {
 #if WESTON_VERSION_MAJOR >= 11
   weston_view_move_to_layer(view, NULL);
 #else
@@ -25,7 +25,7 @@ static inline void compat_view_take_off_layer(struct weston_view *view) {
 }
 
 /* Puts `view` back on top of `layer`, and has it drawn again. */
-static inline void compat_view_put_on_layer(struct weston_view *view, struct weston_layer *layer) {
+static inline void compat_view_put_on_layer(struct weston_view* view, struct weston_layer* layer) {
 #if WESTON_VERSION_MAJOR >= 11
   weston_view_move_to_layer(view, &layer->view_list);
 #else
