@@ -25,9 +25,26 @@ constexpr xdg_surface_listener kXdgSurface = {
     .configure = [](void* data, xdg_surface*, std::uint32_t serial) { Of(data).Configure(serial); },
 };
 
+// Whether the compositor says nobody can see the toplevel (minimised, on another workspace, the
+// screen locked): xdg-shell's suspended state, where the protocol built with has it.
+bool Suspended([[maybe_unused]] const wl_array* states) {
+#ifdef XDG_TOPLEVEL_STATE_SUSPENDED_SINCE_VERSION
+  const auto* state = static_cast<const std::uint32_t*>(states->data);
+  for (std::size_t i = 0; i < states->size / sizeof *state; ++i) {
+    if (state[i] == XDG_TOPLEVEL_STATE_SUSPENDED) {
+      return true;
+    }
+  }
+#endif
+  return false;
+}
+
 constexpr xdg_toplevel_listener kToplevel = {
-    .configure = [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
-                    wl_array*) { Of(data).ToplevelConfigure(width, height); },
+    .configure =
+        [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array* states) {
+          Of(data).ToplevelConfigure(width, height);
+          Of(data).SuspendedIs(Suspended(states));
+        },
     .close = [](void* data, xdg_toplevel*) { Of(data).CloseRequested(); },
     .configure_bounds = [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {},
     .wm_capabilities = [](void*, xdg_toplevel*, wl_array*) {},
@@ -58,9 +75,8 @@ Window::Window(Connection& connection, WindowId id, const WindowSpec& wanted, in
       follows_scale_(wanted.role == WindowSpec::Role::kMain),
       logical_{CeilDiv(wanted.client.width, scale), CeilDiv(wanted.client.height, scale)},
       integer_scale_(scale),
-      forecast_(connection.RefreshMilliHz(nullptr) > 0
-                    ? Duration(1'000'000'000'000LL / connection.RefreshMilliHz(nullptr))
-                    : Duration::zero()) {
+      period_(PeriodOf(connection.RefreshMilliHz(nullptr))),
+      forecast_(period_) {
   surface_.reset(wl_compositor_create_surface(connection.compositor()));
   wl_surface_add_listener(surface_.get(), &kSurface, this);
   xdg_surface_.reset(xdg_wm_base_get_xdg_surface(connection.shell(), surface_.get()));
@@ -153,15 +169,18 @@ void Window::CloseRequested() {
 void Window::Entered(wl_output* output) {
   outputs_.push_back(output);
   ScaleMayHaveChanged();
+  PeriodMayHaveChanged();
 }
 
 void Window::Left(wl_output* output) {
   std::erase(outputs_, output);
   ScaleMayHaveChanged();
+  PeriodMayHaveChanged();
 }
 
 void Window::OutputsChanged() {
   ScaleMayHaveChanged();
+  PeriodMayHaveChanged();
 }
 
 void Window::PreferredScale(std::uint32_t scale_120ths) {
