@@ -95,8 +95,9 @@ TimePoint FrameForecast::CalledBack(TimePoint now, bool watched) {
     }
     return now;
   }
-  // Seen sooner than it is usually read: passed on at that time, and never later than the
-  // margin after it came (a forecast found wrong by this very callback must not hold it).
+  // Seen on an early look sooner than it is usually read: passed on at that time, and never
+  // later than the margin after it came (a forecast found wrong by this very callback must not
+  // hold it long).
   const TimePoint usual = Due() + Margin();
   const Duration off = now > Due() ? now - Due() : Due() - now;
   // Room for twice the latest deviation, shrinking by a quarter for each sighting that needs
@@ -113,12 +114,12 @@ TimePoint FrameForecast::CalledBack(TimePoint now, bool watched) {
   } else {
     stretch_ = std::min(stretch_ * 2, kLongestStretch);
   }
-  // After a surprise, the next callback is watched too, for a period measured between two
-  // callbacks in a row.
+  // After a surprise, the next callback is watched from the commit on too, for a period
+  // measured between two callbacks in a row.
   watch_next_ = surprise && callbacks > 1;
   anchor_ = now;
   since_anchor_ = 0;
-  return std::clamp(usual, now, now + Margin());
+  return early_look ? std::clamp(usual, now, now + Margin()) : now;
 }
 
 bool FrameForecast::LearnPeriod(Duration interval, int callbacks) {
