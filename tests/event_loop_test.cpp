@@ -139,7 +139,7 @@ TEST(EventLoop, ADisplayThatCallsBackSetsThePaceAndShowsEveryTick) {
 TEST(EventLoop, WhileHiddenTheCountGoesOnByTheClockAndNothingIsPainted) {
   constexpr rt::Duration kRefresh = 18ms;
   // Silent for longer than a compositor that still shows the window ever is.
-  constexpr rt::Duration kShown = 1s + rt::FrameSchedule::kHiddenAfterSilence + 2s;
+  static constexpr rt::Duration kShown = 1s + rt::FrameSchedule::kHiddenAfterSilence + 2s;
   PacedRun run(kRefresh, kShown + 1s, [](rt::HeadlessBackend& b) {
     b.HideAt(At(1s));
     b.ShowAt(At(kShown));

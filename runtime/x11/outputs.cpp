@@ -69,6 +69,7 @@ void Outputs::Query() {
   const int mode_count = xcb_randr_get_screen_resources_current_modes_length(resources.get());
   // Every question at once, then every answer: one round trip.
   std::vector<xcb_randr_get_crtc_info_cookie_t> cookies;
+  cookies.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     cookies.push_back(xcb_randr_get_crtc_info(connection_, crtcs[i], resources->config_timestamp));
   }
