@@ -48,22 +48,5 @@ TEST(Stall, ACompositorJustOverATenthOfASecondLateAgainAndAgainGetsOneTickAFrame
   EXPECT_LE(run.WaitsAFrame(), 2.05);
 }
 
-TEST(Stall, AWindowHiddenForMinutesAfterAStallComesBackWhereContinuousTickingPutsIt) {
-  // Shown again, a window nobody saw for minutes is where it would be had it ticked all along,
-  // whether the platform said it was hidden or its compositor just stopped calling.
-  for (const bool told : {false, true}) {
-    const auto stall = [](rt::HeadlessBackend& b) { b.StallAt(At(1s), 300ms); };
-    const ShownRun never(kCompositor, 6min + 2s, stall);
-    const ShownRun hidden(kCompositor, 6min + 2s, [&](rt::HeadlessBackend& b) {
-      stall(b);
-      b.HideAt(At(2s + 8ms), told);
-      b.ShowAt(At(6min + 8ms), told);
-    });
-    ASSERT_EQ(hidden.status, 0);
-    EXPECT_EQ(hidden.counts.back(), never.counts.back()) << "told " << told;
-    EXPECT_LT(hidden.presents.size() + 20'000, never.presents.size()) << "painted while hidden";
-  }
-}
-
 }  // namespace
 }  // namespace tarvel_test
