@@ -8,7 +8,6 @@ void FrameSchedule::Start(TimePoint now, Duration period, bool visible) {
   period_ = period;
   last_frame_ = now;
   next_frame_ = now + period_;
-  wake_ = next_frame_;
   awaiting_display_ = false;
   making_ = Made::kByClock;
   visible_ = visible;
@@ -34,18 +33,17 @@ TimePoint FrameSchedule::NextWake(TimePoint now, bool awaiting_display) {
   awaiting_display_ = awaiting_display;
   if (Unseen()) {
     // The display is watched all the while: its first call shows the window again.
-    wake_ = unseen_wake_;
-  } else if (!awaiting_display_) {
-    wake_ = next_frame_;
-  } else {
-    // The display's call paces the next frame (or, paced by the clock, is read with it). One
-    // that is a period late is watched for until its silence says the window is hidden.
-    wake_ = by_clock_ ? next_frame_ : std::max(next_frame_, last_frame_ + period_) + period_;
-    if (wake_ <= now) {
-      wake_ = std::max(last_frame_ + kHiddenAfterSilence, now);
-    }
+    return unseen_wake_;
   }
-  return wake_;
+  if (!awaiting_display_) {
+    return next_frame_;
+  }
+  // The display's call paces the next frame (paced by the clock, it is read with the clock's
+  // frame). One that is a period late is watched for until its silence says the window is
+  // hidden.
+  const TimePoint call_due =
+      by_clock_ ? next_frame_ : std::max(next_frame_, last_frame_ + period_) + period_;
+  return call_due > now ? call_due : std::max(last_frame_ + kHiddenAfterSilence, now);
 }
 
 FrameSchedule::Action FrameSchedule::Woke(TimePoint now, bool called, std::optional<bool> visible) {
@@ -80,7 +78,8 @@ FrameSchedule::Action FrameSchedule::Woke(TimePoint now, bool called, std::optio
       return Action::kFrame;
     }
   }
-  if (now < wake_ || awaiting_display_) {
+  // By the clock: its deadline, with the display's call come (paced by the clock, read with it).
+  if (awaiting_display_ || now < next_frame_) {
     return Action::kWait;
   }
   if (by_clock_ && now - by_clock_since_ >= kClockPacingRetry) {

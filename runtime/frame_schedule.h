@@ -79,8 +79,7 @@ class FrameSchedule {
   Duration period_{};
   TimePoint last_frame_{};
   TimePoint next_frame_{};  // the clock's next frame, one period after the last
-  // The wake-up asked for, and whether the display held the last frame when it was asked.
-  TimePoint wake_{};
+  // Whether the display held the last frame when the wake-up was asked for.
   bool awaiting_display_ = false;
   // How the frame being made came: by the clock, on the display's call, or seen again.
   enum class Made { kByClock, kOnCall, kSeenAgain };
