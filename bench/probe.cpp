@@ -1,7 +1,8 @@
 // Runs Tarvel on the real display for a while and reports, from inside the process, what only
 // it can see: time from main to the first presented frame, ticks made against frames shown,
-// wake-ups (voluntary context switches: every blocking wait that blocked) per frame, and
-// Timer2's mean period.
+// wake-ups (voluntary context switches: every blocking wait that blocked) per frame, the
+// intervals between presents (the longest is a freeze), the most ticks one present carried (more
+// than one is a leap), and Timer2's mean period.
 //
 //   tarvel_probe SECONDS
 #include <algorithm>
@@ -71,6 +72,8 @@ class ProbeBackend final : public rt::Backend {
       switches_at_first_ = VoluntarySwitches();
     }
     if (code_) {
+      // The most ticks one present carried: more than one is the label leaping.
+      most_ticks_ = std::max(most_ticks_, code_->Counter - ticks_);
       ticks_ = code_->Counter;
     }
     if (code_ && (code_->MouthOpen != 0) != mouth_open_) {
@@ -81,6 +84,7 @@ class ProbeBackend final : public rt::Backend {
   void PaceByClock(rt::WindowId window, bool by_clock) override {
     inner_->PaceByClock(window, by_clock);
   }
+  bool EveryCallIsAFrame() const override { return inner_->EveryCallIsAFrame(); }
   void WaitUntil(rt::TimePoint deadline, std::vector<rt::WindowEvent>& events) override {
     if (presents_ > 0 && Steady::now() - first_present_ >= run_for_) {
       // Read once at the end, not per frame: reading it is work the figures should not hold.
@@ -98,6 +102,7 @@ class ProbeBackend final : public rt::Backend {
   long switches_at_first_ = 0;
   long switches_at_last_ = 0;
   long long ticks_ = 0;
+  long long most_ticks_ = 0;
   Steady::time_point first_present_;
   bool mouth_open_ = false;
   std::vector<Steady::time_point> toggle_times_;
@@ -119,6 +124,14 @@ std::pair<double, double> IntervalSpread(const std::vector<Steady::time_point>& 
   }
   std::sort(intervals.begin(), intervals.end());
   return {intervals[intervals.size() / 100], intervals[intervals.size() * 99 / 100]};
+}
+
+double LongestInterval(const std::vector<Steady::time_point>& presents) {
+  double longest = 0;
+  for (std::size_t i = 1; i < presents.size(); ++i) {
+    longest = std::max(longest, Ms(presents[i] - presents[i - 1]));
+  }
+  return longest;
 }
 
 }  // namespace
@@ -154,6 +167,8 @@ int main(int argc, char** argv) {
     }  // else unknown here (no /proc): measure-windows.sh counts switches from outside
     const auto [low, high] = IntervalSpread(backend.present_times_);
     std::printf("present interval 1st-99th  %8.1f-%.1f ms\n", low, high);
+    std::printf("longest present interval   %8.1f ms\n", LongestInterval(backend.present_times_));
+    std::printf("most ticks in one present  %8lld\n", backend.most_ticks_);
     if (toggles.size() >= 2) {
       const double mean =
           Ms(toggles.back() - toggles.front()) / static_cast<double>(toggles.size() - 1);

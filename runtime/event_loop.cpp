@@ -1,9 +1,7 @@
-// The event loop: running handlers and handing on their errors, ticking the timers, painting,
-// and deciding when each frame comes, by the clock or by the display's calls.
+// The event loop: waiting, window events, ticks and painting; when each frame comes is the
+// frame schedule's to say.
 #include "runtime/event_loop.h"
 
-#include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "runtime/error_box.h"
@@ -11,19 +9,6 @@
 #include "runtime/text_engine.h"
 
 namespace rt {
-
-namespace {
-
-// While nobody can see the window, the timers are caught up this often.
-constexpr Duration kUnseenWake = std::chrono::seconds(1);
-// A display that has not called back this long after a frame is taken not to show the window
-// (a compositor calls back only for what it shows); a busy one is waited for until then.
-constexpr Duration kSilence = std::chrono::milliseconds(100);
-// Frames the clock paces, for a display that calls back at once, before its phase is tried
-// again (which costs one early tick): about five seconds.
-constexpr int kClockFramesBeforeRetry = 300;
-
-}  // namespace
 
 EventLoop::EventLoop(std::string program, Backend& backend, Form& form, const Events& events,
                      TextEngine& text, WindowId window)
@@ -33,7 +18,8 @@ EventLoop::EventLoop(std::string program, Backend& backend, Form& form, const Ev
       events_(events),
       text_(text),
       window_(window),
-      painter_(text) {}
+      painter_(text),
+      schedule_(backend.EveryCallIsAFrame()) {}
 
 bool EventLoop::Dispatch(const Events::Binding& binding) {
   try {
@@ -79,12 +65,10 @@ void EventLoop::Paint(bool everything) {
 }
 
 bool EventLoop::CatchUp(TimePoint now) {
-  while (next_frame_ <= now) {
-    if (!Tick(next_frame_)) {
+  while (const std::optional<TimePoint> frame = schedule_.MissedFrame(now)) {
+    if (!Tick(*frame)) {
       return false;
     }
-    last_frame_ = next_frame_;
-    next_frame_ += period_;
   }
   return true;
 }
@@ -118,9 +102,7 @@ bool EventLoop::Handle(const std::vector<WindowEvent>& events, Batch& batch) {
         batch.visible = event.visible;
         break;
       case WindowEvent::Kind::kPeriodChanged:
-        if (event.period > Duration::zero()) {
-          period_ = event.period;
-        }
+        schedule_.PeriodIs(event.period);
         break;
       default:
         break;  // a form takes no input
@@ -145,88 +127,13 @@ std::optional<int> EventLoop::Start() {
   }
   // The first frame is drawn before the window is shown, so it never appears unpainted.
   Paint(true);
-  period_ = backend_.FramePeriod();
-  last_frame_ = backend_.Now();
-  next_frame_ = last_frame_ + period_;
-  visible_ = batch.visible.value_or(true);
-  silent_ = false;
-  unseen_wake_ = last_frame_ + kUnseenWake;
-  moved_phase_ = false;
-  clock_frames_ = 0;
-  by_clock_ = false;
+  schedule_.Start(backend_.Now(), backend_.FramePeriod(), batch.visible.value_or(true));
+  TellPaceByClock();
   return std::nullopt;
 }
 
 TimePoint EventLoop::NextWake() {
-  if (Unseen()) {
-    wake_ = unseen_wake_;
-    return wake_;
-  }
-  // While the display is still showing the last frame, its call paces the next one. One that
-  // is a period late is then watched for (a busy compositor) until its silence says the window
-  // is hidden.
-  awaiting_display_ = !backend_.CanPresent(window_);
-  if (!awaiting_display_) {
-    wake_ = next_frame_;
-    return wake_;
-  }
-  const TimePoint now = backend_.Now();
-  // Paced by the clock, the display's call is read with the next frame.
-  wake_ = by_clock_ ? next_frame_ : std::max(next_frame_, last_frame_ + period_) + period_;
-  if (wake_ <= now) {
-    wake_ = std::max(last_frame_ + kSilence, now);
-  }
-  return wake_;
-}
-
-bool EventLoop::FrameOnCall(TimePoint now) {
-  const Duration since = now - last_frame_;
-  if (since >= period_ / 2) {
-    // The display's own rhythm, whatever its phase: the frame follows its call.
-    moved_phase_ = false;
-    clock_frames_ = 0;
-    return true;
-  }
-  if (!moved_phase_) {
-    // Far sooner than a period: the display repaints on a rhythm of its own and called just
-    // after the frame reached it. A frame now reaches its next repaint, and from then on each
-    // call comes about a period after the frame before.
-    moved_phase_ = true;
-    return true;
-  }
-  // As soon again after moving the phase: this display calls back whenever it is given a
-  // frame, and the clock paces, trying the display's phase again now and then.
-  next_frame_ = last_frame_ + period_;
-  PaceByClock(true);
-  return false;
-}
-
-void EventLoop::PaceByClock(bool by_clock) {
-  if (by_clock != by_clock_) {
-    by_clock_ = by_clock;
-    clock_frames_ = 0;
-    backend_.PaceByClock(window_, by_clock);
-  }
-}
-
-std::optional<int> EventLoop::StepUnseen(const Batch& batch, TimePoint now, bool was_unseen) {
-  if (!CatchUp(now)) {
-    return 1;
-  }
-  if (Unseen()) {
-    if (!was_unseen || now >= unseen_wake_) {
-      unseen_wake_ = now + kUnseenWake;
-    }
-    repaint_all_pending_ = repaint_all_pending_ || batch.repaint_all;
-    return std::nullopt;
-  }
-  // Seen again: this frame shows where the ticks have got to, and frames go on from here.
-  Paint(true);
-  last_frame_ = now;
-  awaiting_display_ = false;
-  moved_phase_ = false;
-  clock_frames_ = 0;
-  return std::nullopt;
+  return schedule_.NextWake(backend_.Now(), !backend_.CanPresent(window_));
 }
 
 std::optional<int> EventLoop::Step(const std::vector<WindowEvent>& events) {
@@ -235,48 +142,40 @@ std::optional<int> EventLoop::Step(const std::vector<WindowEvent>& events) {
     return 0;
   }
   const TimePoint now = backend_.Now();
-  const bool was_unseen = Unseen();
-  if (batch.visible) {
-    visible_ = *batch.visible;
-  }
-  if (batch.frame_ready) {
-    silent_ = false;  // a display that calls back shows the window
-  } else if (!was_unseen && awaiting_display_ && now >= last_frame_ + kSilence) {
-    silent_ = true;
-  }
-  if (was_unseen || Unseen()) {
-    return StepUnseen(batch, now, was_unseen);
-  }
-  bool frame = false;
-  bool called = false;
-  if (batch.frame_ready && awaiting_display_) {
-    awaiting_display_ = false;
-    frame = called = !by_clock_ && FrameOnCall(now);
-  }
-  if (!frame && now >= wake_ && !awaiting_display_) {
-    frame = true;
-    if (by_clock_ && ++clock_frames_ >= kClockFramesBeforeRetry) {
-      moved_phase_ = false;  // the display's phase is tried again at its next call
-      PaceByClock(false);
-    }
-  }
-  if (!frame) {
-    if (batch.repaint_all) {
+  const FrameSchedule::Action action = schedule_.Woke(now, batch.frame_ready, batch.visible);
+  TellPaceByClock();
+  switch (action) {
+    case FrameSchedule::Action::kWait:
+      if (batch.repaint_all) {
+        Paint(true);
+      }
+      return std::nullopt;
+    case FrameSchedule::Action::kUnseen:
+      repaint_all_pending_ = repaint_all_pending_ || batch.repaint_all;
+      return CatchUp(now) ? std::nullopt : std::optional<int>(1);
+    case FrameSchedule::Action::kSeenAgain:
+      // This frame shows where the ticks have got to.
+      if (!CatchUp(now)) {
+        return 1;
+      }
       Paint(true);
-    }
-    return std::nullopt;
+      break;
+    case FrameSchedule::Action::kFrame:
+      if (!Tick(now)) {
+        return 1;
+      }
+      Paint(batch.repaint_all);
+      break;
   }
-  if (!Tick(now)) {
-    return 1;
-  }
-  Paint(batch.repaint_all);
-  // The clock's rhythm is kept without drift; a frame the display called for starts afresh.
-  next_frame_ = called ? now + period_ : next_frame_ + period_;
-  if (next_frame_ <= now) {
-    next_frame_ = now + period_;
-  }
-  last_frame_ = now;
+  schedule_.Framed(now);
   return std::nullopt;
+}
+
+void EventLoop::TellPaceByClock() {
+  if (schedule_.ByClock() != told_by_clock_) {
+    told_by_clock_ = schedule_.ByClock();
+    backend_.PaceByClock(window_, told_by_clock_);
+  }
 }
 
 int EventLoop::Run() {

@@ -6,13 +6,11 @@
 // paints whatever changed. A timer therefore ticks at most once per frame and every tick's
 // effect reaches the screen.
 //
-// Frames come from an absolute deadline one frame period apart. A display that says when it
-// is ready for the next frame (a compositor's frame callback) sets the phase instead: a frame
-// follows each of its calls at once (unless it calls back at once whatever it is given: then
-// the clock paces). While nobody can see the window (the platform says so, or the display
-// stops calling), the loop wakes once a second and runs the ticks of every frame that fell due
-// since, one frame apart as if they had been shown, painting nothing; shown again, the first
-// frame is exactly where continuous ticking would have got to.
+// When frames come is the frame schedule's to say (frame_schedule.h): one period of the
+// display apart, at its current rate, or at each of its calls; a late display is waited for,
+// one tick a frame; while nobody can see the window, its ticks are caught up once a second,
+// painting nothing, and the first frame shown again is where continuous ticking would have
+// got to.
 #pragma once
 
 #include <functional>
@@ -22,6 +20,7 @@
 
 #include "runtime/backend.h"
 #include "runtime/form_code.h"
+#include "runtime/frame_schedule.h"
 #include "runtime/painter.h"
 
 namespace rt {
@@ -64,18 +63,13 @@ class EventLoop {
   bool Dispatch(const Events::Binding& binding);
   // Fires the timers due at `now`; false when a handler failed.
   bool Tick(TimePoint now);
-  // Ticks every frame on the clock's rhythm up to `now`, unpainted; false when a handler failed.
+  // Ticks every frame missed while unseen, up to `now`, unpainted; false when a handler failed.
   bool CatchUp(TimePoint now);
   void Paint(bool everything);
   // Applies a batch of window events; false once the window is closed.
   bool Handle(const std::vector<WindowEvent>& events, Batch& batch);
-  // A step while nobody can see the window, or the one that shows it again.
-  std::optional<int> StepUnseen(const Batch& batch, TimePoint now, bool was_unseen);
-  // The display called for a frame at `now`: whether to draw it at once; else next_frame_ says
-  // when.
-  bool FrameOnCall(TimePoint now);
-  bool Unseen() const { return !visible_ || silent_; }
-  void PaceByClock(bool by_clock);
+  // Tells the backend when the clock starts or stops pacing the display's calls.
+  void TellPaceByClock();
 
   std::string program_;
   Backend& backend_;
@@ -86,24 +80,8 @@ class EventLoop {
   Painter painter_;
   bool repaint_all_pending_ = false;
   std::vector<WindowEvent> pending_;
-  Duration period_{};
-  TimePoint last_frame_{};
-  TimePoint next_frame_{};
-  // What the current wait was armed for: its deadline, and whether the display was still
-  // showing the last frame when it began.
-  TimePoint wake_{};
-  bool awaiting_display_ = false;
-  // Whether the platform says the window can be seen, and whether the display stopped calling
-  // back (on Wayland, the one sign that a window is hidden).
-  bool visible_ = true;
-  bool silent_ = false;
-  TimePoint unseen_wake_{};
-  // A call that came far sooner than a period after the last frame moved the phase to it (a
-  // frame at once); when the next came as soon again, the display does not pace by a rhythm of
-  // its own, and the clock does for a while.
-  bool moved_phase_ = false;
-  bool by_clock_ = false;
-  int clock_frames_ = 0;
+  FrameSchedule schedule_;
+  bool told_by_clock_ = false;
   ErrorReporter reporter_;
 };
 

@@ -138,9 +138,11 @@ TEST(EventLoop, ADisplayThatCallsBackSetsThePaceAndShowsEveryTick) {
 
 TEST(EventLoop, WhileHiddenTheCountGoesOnByTheClockAndNothingIsPainted) {
   constexpr rt::Duration kRefresh = 18ms;
-  PacedRun run(kRefresh, 4s, [](rt::HeadlessBackend& b) {
+  // Silent for longer than a compositor that still shows the window ever is.
+  static constexpr rt::Duration kShown = 1s + rt::FrameSchedule::kHiddenAfterSilence + 2s;
+  PacedRun run(kRefresh, kShown + 1s, [](rt::HeadlessBackend& b) {
     b.HideAt(At(1s));
-    b.ShowAt(At(3s));
+    b.ShowAt(At(kShown));
   });
   EXPECT_EQ(run.status, 0);
   const auto hidden_gap = std::adjacent_find(
@@ -150,8 +152,8 @@ TEST(EventLoop, WhileHiddenTheCountGoesOnByTheClockAndNothingIsPainted) {
   const PacedRun::Shown before = *hidden_gap;
   const PacedRun::Shown after = *(hidden_gap + 1);
   EXPECT_LE(before.at, 1s + kRefresh);
-  EXPECT_GE(after.at, 3s);
-  EXPECT_LT(after.at, 3s + 2 * kRefresh);
+  EXPECT_GE(after.at, kShown);
+  EXPECT_LT(after.at, kShown + 2 * kRefresh);
   // One tick per 60 Hz period while nobody looked (after one period of grace for the display).
   const double periods = std::chrono::duration<double>(after.at - before.at) /
                          std::chrono::duration<double>(rt::HeadlessBackend::k60Hz);

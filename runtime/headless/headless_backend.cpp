@@ -57,7 +57,10 @@ void HeadlessBackend::Present(WindowId window, std::span<const PixelRect> /*dama
     return;
   }
   ++presents_;
-  if (refresh_ > Duration::zero() || compositor_) {
+  if (display_) {
+    shown_at_.push_back(display_->ShowsAt(now_));
+  }
+  if (refresh_ > Duration::zero() || (display_ && display_->CallsBack())) {
     call_back_at_ = CallBackFor(now_);
   }
   if (on_present_) {
@@ -130,6 +133,9 @@ void HeadlessBackend::WaitUntil(TimePoint deadline, std::vector<WindowEvent>& ev
                   static_cast<int>(std::lround(static_cast<float>(old.height) * factor))};
     scale_ = event.scale;
   }
+  if (event.kind == WindowEvent::Kind::kPeriodChanged) {
+    frame_period_ = event.period;
+  }
   if ((event.kind == WindowEvent::Kind::kResized ||
        event.kind == WindowEvent::Kind::kScaleChanged) &&
       event.window != kNoWindow) {
@@ -155,25 +161,23 @@ void HeadlessBackend::ShowAt(TimePoint when, bool told) {
 }
 
 void HeadlessBackend::PaceLikeACompositor(const Compositor& compositor) {
-  compositor_ = compositor;
-  jitter_.seed(compositor.seed);
+  display_.emplace(compositor);
+}
+
+void HeadlessBackend::RetimeAt(TimePoint from, Duration period) {
+  display_->Retime(from, period);
+}
+
+void HeadlessBackend::StallAt(TimePoint from, Duration length) {
+  display_->Stall(from, length);
+}
+
+void HeadlessBackend::PeriodChangeAt(TimePoint when, Duration period) {
+  Script(when, {.kind = WindowEvent::Kind::kPeriodChanged, .window = 0, .period = period}, false);
 }
 
 TimePoint HeadlessBackend::CallBackFor(TimePoint now) {
-  if (!compositor_) {
-    return now + refresh_;
-  }
-  const Compositor& c = *compositor_;
-  // The first repaint that still takes a frame committed now: strictly after now + latch.
-  const Duration since_first = now + c.latch - (TimePoint{} + c.phase);
-  const auto repaints = since_first < Duration::zero() ? 0 : since_first / c.period + 1;
-  const TimePoint repaint = TimePoint{} + c.phase + c.period * repaints;
-  Duration late{};
-  if (c.jitter > Duration::zero()) {
-    late = Duration(
-        static_cast<Duration::rep>(jitter_() % static_cast<unsigned long>(c.jitter.count() + 1)));
-  }
-  return std::max(repaint + c.delay + late, now + c.release);
+  return display_ ? display_->CallBackFor(now) : now + refresh_;
 }
 
 void HeadlessBackend::CloseAt(TimePoint when) {

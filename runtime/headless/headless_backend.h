@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "runtime/backend.h"
+#include "runtime/headless/model_display.h"
 
 namespace rt {
 
@@ -55,21 +55,22 @@ class HeadlessBackend final : public Backend {
   // screen `refresh` later, when the display calls back (kFrameReady), and until then no other
   // frame can be presented. Between HideAt and ShowAt it is hidden and nothing calls back.
   void PaceLikeADisplay(Duration refresh) { refresh_ = refresh; }
-  // A compositor that repaints on a rhythm of its own, whatever the phase of our frames: its
-  // repaints come every `period`, the first `phase` after the epoch. A frame committed at least
-  // `latch` before a repaint is shown at it, and the call back comes `delay` after that repaint,
-  // plus up to `jitter` more; the buffer comes back `release` after each commit, and the window
-  // is ready for another frame once both have come.
-  struct Compositor {
-    Duration period = k60Hz;
-    Duration phase{};
-    Duration latch{};
-    Duration delay{};
-    Duration jitter{};
-    Duration release{};
-    unsigned seed = 1;
-  };
+  // A display that repaints on a rhythm of its own, whatever the phase of our frames
+  // (model_display.h); a compositor, unless `calls_back` is false, also calls back.
+  using Compositor = DisplayModel;
   void PaceLikeACompositor(const Compositor& compositor);
+  // Changes to that display's rhythm: from `from` on it repaints every `period`, the first
+  // time at `from` (a new rate, or the window on another output); or it stalls, busy, from
+  // `from` for `length`, its next repaint and call back coming at the end.
+  void RetimeAt(TimePoint from, Duration period);
+  void StallAt(TimePoint from, Duration length);
+  // The platform says, at `when`, that the display now refreshes every `period`: a
+  // kPeriodChanged event, and FramePeriod from then on.
+  void PeriodChangeAt(TimePoint when, Duration period);
+  // For each frame presented in the first window on that display, the repaint that showed it;
+  // and the repaint that follows one.
+  const std::vector<TimePoint>& ShownAt() const { return shown_at_; }
+  TimePoint RepaintAfter(TimePoint repaint) const { return display_->RepaintAfter(repaint); }
   // The first window is hidden (minimised, covered) and shown again: nothing calls back in
   // between. With `told`, the platform says so (kVisibilityChanged); else only the silence does.
   void HideAt(TimePoint when, bool told = false);
@@ -122,8 +123,8 @@ class HeadlessBackend final : public Backend {
   TimePoint CallBackFor(TimePoint now);
 
   Duration refresh_{0};
-  std::optional<Compositor> compositor_;
-  std::minstd_rand jitter_;
+  std::optional<ModelDisplay> display_;
+  std::vector<TimePoint> shown_at_;
   bool hidden_ = false;
   bool by_clock_ = false;
   std::optional<TimePoint> call_back_at_;  // when the display calls back for the last frame

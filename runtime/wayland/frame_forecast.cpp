@@ -27,6 +27,29 @@ FrameForecast::FrameForecast(Duration nominal_period)
                                                 : std::chrono::duration_cast<Duration>(1s) / 60),
       jitter_room_(period_ / 4) {}
 
+void FrameForecast::Restart(Duration nominal) {
+  const bool awaiting = awaiting_;
+  const bool by_clock = by_clock_;
+  *this = FrameForecast(nominal);
+  awaiting_ = awaiting;
+  by_clock_ = by_clock;
+}
+
+void FrameForecast::ForgetPhase() {
+  anchor_.reset();
+  since_anchor_ = 0;
+  watch_next_ = false;
+  stretch_ = 1;
+}
+
+void FrameForecast::PacedByClock(bool by_clock) {
+  by_clock_ = by_clock;
+  ForgetPhase();
+  // The compositor's pace may have changed meanwhile (it was given frames at the clock's): the
+  // period believed is a first guess again.
+  measured_ = 0;
+}
+
 TimePoint FrameForecast::Due() const {
   return *anchor_ + period_ * (since_anchor_ + 1);
 }
@@ -36,7 +59,7 @@ Duration FrameForecast::Margin() const {
 }
 
 std::optional<TimePoint> FrameForecast::LookAt(TimePoint now) const {
-  if (!awaiting_ || !anchor_ || watch_next_) {
+  if (!awaiting_ || !anchor_ || watch_next_ || by_clock_) {
     return std::nullopt;
   }
   // After the due time by the margin the compositor's jitter needs (up to a quarter period on a
@@ -50,20 +73,16 @@ std::optional<TimePoint> FrameForecast::LookAt(TimePoint now) const {
   return look;
 }
 
-std::optional<TimePoint> FrameForecast::SteadyReadAt() const {
-  if (!awaiting_ || !anchor_) {
-    return std::nullopt;
-  }
-  return Due() + Margin();
-}
-
-void FrameForecast::CalledBack(TimePoint now, bool watched) {
+TimePoint FrameForecast::CalledBack(TimePoint now, bool watched) {
   awaiting_ = false;
+  if (by_clock_) {
+    return now;
+  }
   if (!anchor_) {
     if (watched) {
       anchor_ = now;
     }
-    return;
+    return now;
   }
   const bool early_look = !watch_next_ && since_anchor_ + 1 >= stretch_;
   if (!watched) {
@@ -74,8 +93,12 @@ void FrameForecast::CalledBack(TimePoint now, bool watched) {
       watch_next_ = true;
       stretch_ = 1;
     }
-    return;
+    return now;
   }
+  // Seen on an early look sooner than it is usually read: passed on at that time, and never
+  // later than the margin after it came (a forecast found wrong by this very callback must not
+  // hold it long).
+  const TimePoint usual = Due() + Margin();
   const Duration off = now > Due() ? now - Due() : Due() - now;
   // Room for twice the latest deviation, shrinking by a quarter for each sighting that needs
   // less.
@@ -91,19 +114,28 @@ void FrameForecast::CalledBack(TimePoint now, bool watched) {
   } else {
     stretch_ = std::min(stretch_ * 2, kLongestStretch);
   }
+  // After a surprise, the next callback is watched from the commit on too, for a period
+  // measured between two callbacks in a row.
+  watch_next_ = surprise && callbacks > 1;
   anchor_ = now;
   since_anchor_ = 0;
-  watch_next_ = false;
+  return early_look ? std::clamp(usual, now, now + Margin()) : now;
 }
 
 bool FrameForecast::LearnPeriod(Duration interval, int callbacks) {
   const Duration sample = interval / callbacks;
+  if (callbacks > 1) {
+    // Callbacks read late between: a repaint missed would add a period over the whole stretch,
+    // and half of that is not learnt (slow drift, such as 59.94 Hz against 60, is far less).
+    // Shorter is learnt, within reach: far shorter needs callbacks in a row to be believed.
+    if (sample > period_ / 2 && sample <= period_ + period_ / (2 * callbacks)) {
+      Learn(interval, callbacks);
+      return true;
+    }
+    return false;
+  }
   if (sample > period_ / 2 && sample < period_ * 3 / 2) {
-    outliers_seen_ = 0;
-    // The mean over every callback measured (as far as remembered): a measurement over many
-    // callbacks counts for as many.
-    period_ = (period_ * measured_ + interval) / (measured_ + callbacks);
-    measured_ = std::min(measured_ + callbacks, kCallbacksRemembered);
+    Learn(interval, callbacks);
     return true;
   }
   // Far off: believed only when about the same is seen again and again (a compositor that
@@ -121,6 +153,14 @@ bool FrameForecast::LearnPeriod(Duration interval, int callbacks) {
     outliers_seen_ = 0;
   }
   return false;
+}
+
+void FrameForecast::Learn(Duration interval, int callbacks) {
+  outliers_seen_ = 0;
+  // The mean over every callback measured (as far as remembered): a measurement over many
+  // callbacks counts for as many.
+  period_ = (period_ * measured_ + interval) / (measured_ + callbacks);
+  measured_ = std::min(measured_ + callbacks, kCallbacksRemembered);
 }
 
 }  // namespace rt::wayland

@@ -11,6 +11,14 @@
 // The period is measured between exact sightings. Misses (a callback later than forecast) are
 // watched for, so they give an exact sighting at once; drift the other way would go unseen, so
 // every so often the forecast looks early on purpose and watches from there.
+//
+// Its errors must never feed themselves. A frame drawn for a callback read late can miss the
+// repaint after it, and its callback then comes a repaint later: measured over such frames, a
+// period believed too long looks right. So a longer period is learnt only from two callbacks in
+// a row each seen as it came; a shorter one (which only makes the client look too soon, and
+// see) from any two exact sightings, and a far shorter one again from callbacks in a row. While the
+// client reads callbacks late on purpose (paced by its clock) it learns nothing, and it forgets
+// their phase.
 #pragma once
 
 #include <optional>
@@ -27,19 +35,20 @@ class FrameForecast {
   // A frame was committed; its callback is awaited from now on.
   void Committed() { awaiting_ = true; }
   // The awaited callback was read at `now`. `watched`: the connection was being watched, so it
-  // came just then; otherwise it came some time before `now`.
-  void CalledBack(TimePoint now, bool watched);
+  // came just then; otherwise it came some time before `now`. Returns when to pass it on: a
+  // callback seen on an early look sooner than it is usually read waits until then (by no more
+  // than the margin after its coming), so frames keep a steady period.
+  TimePoint CalledBack(TimePoint now, bool watched);
+  // Whether the client reads callbacks with frames of its own clock, late on purpose.
+  void PacedByClock(bool by_clock);
+  // The window is now on an output that refreshes every `nominal`: learnt afresh from there.
+  void Restart(Duration nominal);
 
   // When to read the connection for the awaited callback, not watching it until then: just
   // after the callback is due, by a margin for the jitter seen (or, now and then, a little before).
   // Nothing when there is no forecast to go by: no callback awaited, no sighting yet, or the
   // callback is later than the forecast (the window may be hidden); the connection is then watched.
   std::optional<TimePoint> LookAt(TimePoint now) const;
-
-  // When the awaited callback is read as usual: just after it is due. A frame for a callback
-  // read sooner (on an early look) waits until then, so frames keep a steady period. Nothing
-  // without a forecast.
-  std::optional<TimePoint> SteadyReadAt() const;
 
   // The compositor's period as learnt so far.
   Duration Period() const { return period_; }
@@ -52,11 +61,14 @@ class FrameForecast {
   // Learns from `interval` between exact sightings, `callbacks` apart; false when the period it
   // gives is too far off the one believed to be taken at once.
   bool LearnPeriod(Duration interval, int callbacks);
+  void Learn(Duration interval, int callbacks);
+  void ForgetPhase();
 
   Duration period_;
   std::optional<TimePoint> anchor_;  // when a callback was last seen to come
   int since_anchor_ = 0;             // callbacks read after the anchor's
   bool awaiting_ = false;
+  bool by_clock_ = false;
   bool watch_next_ = false;  // the next callback is watched for from the commit on
   int stretch_ = 1;          // callbacks from an anchor to the early look that makes the next
   int measured_ = 0;         // callbacks the period is the mean of, as far as remembered

@@ -23,6 +23,20 @@ Window& WindowOf(void* data) {
   return *static_cast<Window*>(data);
 }
 
+// Whether the compositor says nobody can see the toplevel (minimised, on another workspace, the
+// screen locked): xdg-shell's suspended state, where the protocol built with has it.
+bool Suspended([[maybe_unused]] const wl_array* states) {
+#ifdef XDG_TOPLEVEL_STATE_SUSPENDED_SINCE_VERSION
+  const auto* state = static_cast<const std::uint32_t*>(states->data);
+  for (std::size_t i = 0; i < states->size / sizeof *state; ++i) {
+    if (state[i] == XDG_TOPLEVEL_STATE_SUSPENDED) {
+      return true;
+    }
+  }
+#endif
+  return false;
+}
+
 template <class Listener>
 ListenerUse Use(const wl_interface& interface, std::uint32_t version, const Listener& listener) {
   return {&interface, version, &listener, sizeof(Listener) / sizeof(void (*)())};
@@ -138,8 +152,11 @@ const xdg_surface_listener kXdgSurfaceListener = {
 };
 
 const xdg_toplevel_listener kToplevelListener = {
-    .configure = [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
-                    wl_array*) { WindowOf(data).ToplevelConfigure(width, height); },
+    .configure =
+        [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array* states) {
+          WindowOf(data).ToplevelConfigure(width, height);
+          WindowOf(data).SuspendedIs(Suspended(states));
+        },
     .close = [](void* data, xdg_toplevel*) { WindowOf(data).CloseRequested(); },
     .configure_bounds = [](void*, xdg_toplevel*, std::int32_t, std::int32_t) {},
     .wm_capabilities = [](void*, xdg_toplevel*, wl_array*) {},

@@ -18,8 +18,6 @@ namespace {
 using wayland::Connection;
 using wayland::Window;
 
-constexpr int kFallbackRefreshMilliHz = 60'000;
-
 class WaylandBackend final : public BackendOfWindows<Window> {
  public:
   WaylandBackend() : connection_(queue_), scale_(connection_.LargestScale()) {
@@ -34,11 +32,7 @@ class WaylandBackend final : public BackendOfWindows<Window> {
 
   Duration FramePeriod() const override {
     const Window* main = windows_.Find(0);
-    int mhz = connection_.RefreshMilliHz(main ? main->CurrentOutput() : nullptr);
-    if (mhz <= 0) {
-      mhz = kFallbackRefreshMilliHz;
-    }
-    return Duration(1'000'000'000'000LL / mhz);
+    return main ? main->Period() : wayland::PeriodOf(connection_.RefreshMilliHz(nullptr));
   }
 
   float Scale() const override { return static_cast<float>(scale_); }
@@ -61,9 +55,13 @@ class WaylandBackend final : public BackendOfWindows<Window> {
   }
 
  private:
-  // Until when the socket may be left unwatched, to be read at that moment; `now` or earlier
-  // when it must be watched.
-  TimePoint UnwatchedUntil(TimePoint now, TimePoint deadline) const;
+  // How to wait for `deadline`: watching the socket or not, and until when (the deadline, or
+  // sooner: to look for a frame callback, or to pass on one held).
+  struct Plan {
+    bool watch = true;
+    TimePoint until{};
+  };
+  Plan PlanWait(TimePoint now, TimePoint deadline) const;
 
   // Events heard while dispatching; handed over at the end of each wait.
   std::vector<WindowEvent> queue_;
@@ -72,33 +70,31 @@ class WaylandBackend final : public BackendOfWindows<Window> {
   SignalWatch signals_;
 };
 
-TimePoint WaylandBackend::UnwatchedUntil(TimePoint now, TimePoint deadline) const {
-  if (deadline == kNoDeadline || deadline - now > kLongestUnwatchedWait) {
-    return now;  // not animating: a dialog waits for its answer, and hears it at once
-  }
-  std::optional<TimePoint> look;
-  bool must_watch = false;
+WaylandBackend::Plan WaylandBackend::PlanWait(TimePoint now, TimePoint deadline) const {
+  // Not animating (a dialog waits for its answer), or a window the loop waits on to call
+  // back: everything is heard at once.
+  Plan plan{.watch = deadline == kNoDeadline || deadline - now > kLongestUnwatchedWait,
+            .until = deadline};
   windows_.ForEach([&](const Window& window) {
-    if (!window.WaitingForCompositor()) {
-      return;
-    }
-    if (const std::optional<TimePoint> at = window.LookForCallbackAt(now)) {
-      look = look ? std::min(*look, *at) : *at;
-    } else {
-      must_watch = true;  // for a release, or a callback there is no forecast for
+    if (const std::optional<TimePoint> held = window.HeldUntil()) {
+      plan.until = std::min(plan.until, *held);
+    } else if (window.WaitingForCompositor()) {
+      if (const std::optional<TimePoint> look = window.LookForCallbackAt(now)) {
+        plan.until = plan.watch ? plan.until : std::min(plan.until, *look);
+      } else {
+        plan.watch = true;  // for a release, or a callback there is no forecast for
+      }
     }
   });
-  if (must_watch) {
-    return now;
-  }
-  return look ? std::min(*look, deadline) : deadline;
+  return plan;
 }
 
 void WaylandBackend::WaitUntil(TimePoint deadline, std::vector<WindowEvent>& events) {
   wl_display* display = connection_.display();
   // The one wait: the compositor's socket and the signals, until the deadline. While the form
   // animates, the socket is left unwatched until the frame callback is due (or the deadline),
-  // and whatever came meanwhile is read then.
+  // and whatever came meanwhile is read then. A callback held is passed on at its time,
+  // whatever the deadline.
   for (;;) {
     const TimePoint start = Now();
     windows_.ForEach([start](Window& window) { window.ReleaseHeld(start); });
@@ -119,13 +115,12 @@ void WaylandBackend::WaitUntil(TimePoint deadline, std::vector<WindowEvent>& eve
       }
       until_writable = true;  // the socket is full: wait until it takes the rest as well
     }
-    const TimePoint now = Now();
-    const TimePoint unwatched_until = until_writable ? now : UnwatchedUntil(now, deadline);
-    const bool watch = unwatched_until <= now;
+    const Plan plan = PlanWait(Now(), deadline);
+    const bool watch = plan.watch || until_writable;
     Woken woken;
     try {
       woken = WaitForDisplay(watch ? wl_display_get_fd(display) : -1, until_writable, signals_,
-                             watch ? deadline : unwatched_until);
+                             plan.until);
     } catch (...) {
       wl_display_cancel_read(display);
       throw;

@@ -30,9 +30,8 @@ Window::Window(Connection& connection, WindowId id, const WindowSpec& wanted, in
       follows_scale_(wanted.role == WindowSpec::Role::kMain),
       logical_{CeilDiv(wanted.client.width, scale), CeilDiv(wanted.client.height, scale)},
       integer_scale_(scale),
-      forecast_(connection.RefreshMilliHz(nullptr) > 0
-                    ? Duration(1'000'000'000'000LL / connection.RefreshMilliHz(nullptr))
-                    : Duration::zero()) {
+      period_(PeriodOf(connection.RefreshMilliHz(nullptr))),
+      forecast_(period_) {
   surface_.reset(wl_compositor_create_surface(connection.compositor()));
   wl_surface_add_listener(surface_.get(), &kSurfaceListener, this);
   xdg_surface_.reset(xdg_wm_base_get_xdg_surface(connection.shell(), surface_.get()));
@@ -125,15 +124,18 @@ void Window::CloseRequested() {
 void Window::Entered(wl_output* output) {
   outputs_.push_back(output);
   ScaleMayHaveChanged();
+  PeriodMayHaveChanged();
 }
 
 void Window::Left(wl_output* output) {
   std::erase(outputs_, output);
   ScaleMayHaveChanged();
+  PeriodMayHaveChanged();
 }
 
 void Window::OutputsChanged() {
   ScaleMayHaveChanged();
+  PeriodMayHaveChanged();
 }
 
 void Window::PreferredScale(std::uint32_t scale_120ths) {

@@ -18,6 +18,9 @@
 
 namespace rt::wayland {
 
+// The period of a refresh rate in mHz; 60 Hz where it is unknown (0).
+Duration PeriodOf(int refresh_mhz);
+
 class Window {
  public:
   // Opens the window and waits for the compositor's first configure, so it can be drawn at
@@ -33,6 +36,9 @@ class Window {
   double Scale() const;
   int IntegerScale() const { return integer_scale_; }
   const wl_output* CurrentOutput() const;
+  // How often the outputs it is on refresh (the fastest of them): what its frame callbacks
+  // follow. A change is told as a kPeriodChanged event.
+  Duration Period() const { return period_; }
 
   bool CanPresent() const;
   PixelBuffer Buffer();
@@ -42,10 +48,12 @@ class Window {
   // Paced by the loop's clock, the compositor's call is read with the next frame, not waited
   // for.
   bool WaitingForCompositor() const { return shown_ && !CanPresent() && !by_clock_; }
-  void PaceByClock(bool by_clock) { by_clock_ = by_clock; }
+  void PaceByClock(bool by_clock);
   // When to read the connection for the awaited frame callback without watching it before;
   // nothing when it must be watched (see FrameForecast).
   std::optional<TimePoint> LookForCallbackAt(TimePoint now) const;
+  // Until when a callback seen early is held: the wait ends then, however far its deadline.
+  std::optional<TimePoint> HeldUntil() const { return held_until_; }
 
   // Its buffers (window_buffers.h).
   struct Buffers;
@@ -53,6 +61,8 @@ class Window {
   // For the listeners.
   void Configure(std::uint32_t serial);
   void ToplevelConfigure(int width, int height);
+  // Told as a kVisibilityChanged event when it changes.
+  void SuspendedIs(bool suspended);
   void CloseRequested();
   void FrameDone();
   // Passes on a callback held since it was read early, once its usual time has come.
@@ -67,6 +77,7 @@ class Window {
  private:
   PixelSize DeviceSize() const;
   void ScaleMayHaveChanged();
+  void PeriodMayHaveChanged();
   void MaybeReady();
   void DropIdleBuffers();
 
@@ -78,6 +89,7 @@ class Window {
   std::uint32_t fractional_120ths_ = 0;  // 0 where the compositor offers no fractional scale
   int preferred_buffer_scale_ = 0;       // 0 until the compositor says which it prefers
   std::vector<wl_output*> outputs_;      // the outputs the window is on
+  Duration period_;
 
   Owned<wl_surface> surface_;
   Owned<xdg_surface> xdg_surface_;
@@ -91,6 +103,7 @@ class Window {
   bool configured_ = false;
   bool shown_ = false;
   bool ready_sent_ = false;
+  bool suspended_ = false;
   bool by_clock_ = false;
   std::optional<TimePoint> held_until_;  // a callback read early, passed on at its usual time
   bool scale_sent_to_surface_ = false;   // the buffer scale or viewport matches the buffers

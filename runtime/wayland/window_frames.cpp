@@ -1,8 +1,9 @@
 // How a Wayland window's frames reach the compositor: drawing into its buffers, presenting
 // them with their damage, and the pacing that follows (a frame callback and buffers' release,
-// and a callback read early held back to its usual time).
+// a callback read early held back to its usual time, and the period of the outputs it is on).
 #include "runtime/wayland/window.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -87,23 +88,53 @@ void Window::Present(std::span<const PixelRect> damage) {
   ready_sent_ = false;
 }
 
-std::optional<TimePoint> Window::LookForCallbackAt(TimePoint now) const {
-  if (held_until_) {
-    return held_until_;
+Duration PeriodOf(int refresh_mhz) {
+  return Duration(1'000'000'000'000LL / (refresh_mhz > 0 ? refresh_mhz : 60'000));
+}
+
+void Window::PeriodMayHaveChanged() {
+  // On several outputs at once, the compositor calls back at least as often as the fastest.
+  int mhz = 0;
+  for (const wl_output* output : outputs_) {
+    if (const Output* known = connection_.FindOutput(output)) {
+      mhz = std::max(mhz, known->refresh_mhz);
+    }
   }
+  if (mhz <= 0 || PeriodOf(mhz) == period_) {
+    return;
+  }
+  period_ = PeriodOf(mhz);
+  forecast_.Restart(period_);
+  connection_.events().push_back(
+      {.kind = WindowEvent::Kind::kPeriodChanged, .window = id_, .period = period_});
+}
+
+void Window::SuspendedIs(bool suspended) {
+  if (suspended != suspended_) {
+    suspended_ = suspended;
+    connection_.events().push_back(
+        {.kind = WindowEvent::Kind::kVisibilityChanged, .window = id_, .visible = !suspended});
+  }
+}
+
+std::optional<TimePoint> Window::LookForCallbackAt(TimePoint now) const {
   return frame_callback_ ? forecast_.LookAt(now) : std::nullopt;
 }
 
 void Window::FrameDone() {
   frame_callback_.reset();
   const Connection::Reading& reading = connection_.LastReading();
-  const std::optional<TimePoint> steady = forecast_.SteadyReadAt();
-  forecast_.CalledBack(reading.at, reading.watched);
-  if (steady && reading.at < *steady && !by_clock_) {
-    held_until_ = steady;
+  const TimePoint pass_on = forecast_.CalledBack(reading.at, reading.watched);
+  if (pass_on > reading.at && !by_clock_) {
+    held_until_ = pass_on;
     return;
   }
   MaybeReady();
+}
+
+void Window::PaceByClock(bool by_clock) {
+  by_clock_ = by_clock;
+  forecast_.PacedByClock(by_clock);
 }
 
 void Window::ReleaseHeld(TimePoint now) {

@@ -172,7 +172,7 @@ void Connection::QueryOutputs() {
   if (!resources) {
     return;
   }
-  // The primary output's CRTC, or the first one in use where there is no primary.
+  // The primary output's CRTC; without one, windows are centred on the whole screen.
   xcb_randr_crtc_t crtc = XCB_NONE;
   if (primary && primary->output != XCB_NONE) {
     const auto info = Take(xcb_randr_get_output_info_reply(
@@ -183,10 +183,6 @@ void Connection::QueryOutputs() {
       crtc = info->crtc;
     }
   }
-  const bool has_primary = crtc != XCB_NONE;
-  if (!has_primary && xcb_randr_get_screen_resources_current_crtcs_length(resources.get()) > 0) {
-    crtc = xcb_randr_get_screen_resources_current_crtcs(resources.get())[0];
-  }
   if (crtc == XCB_NONE) {
     return;
   }
@@ -196,19 +192,7 @@ void Connection::QueryOutputs() {
   if (!crtc_info || crtc_info->mode == XCB_NONE) {
     return;
   }
-  if (has_primary) {
-    workarea_ = {crtc_info->x, crtc_info->y, crtc_info->width, crtc_info->height};
-  }
-  const xcb_randr_mode_info_t* modes =
-      xcb_randr_get_screen_resources_current_modes(resources.get());
-  const int count = xcb_randr_get_screen_resources_current_modes_length(resources.get());
-  for (int i = 0; i < count; ++i) {
-    const xcb_randr_mode_info_t& mode = modes[i];
-    if (mode.id == crtc_info->mode && mode.htotal != 0 && mode.vtotal != 0) {
-      refresh_mhz_ = static_cast<int>(static_cast<std::uint64_t>(mode.dot_clock) * 1000 /
-                                      (static_cast<std::uint64_t>(mode.htotal) * mode.vtotal));
-    }
-  }
+  workarea_ = {crtc_info->x, crtc_info->y, crtc_info->width, crtc_info->height};
 }
 
 xcb_keysym_t Connection::KeysymOf(xcb_keycode_t code) const {

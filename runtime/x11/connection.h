@@ -1,6 +1,6 @@
 // The connection to an X server and what Tarvel learns of it once, at start: its screen and a
 // true-colour visual, the atoms it names window properties with, the primary output's place
-// and refresh rate (RandR), whether pixels can be shared (MIT-SHM), and the keyboard's map.
+// (RandR), whether pixels can be shared (MIT-SHM), and the keyboard's map.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -44,8 +44,6 @@ class Connection {
   const Atoms& atoms() const { return atoms_; }
   // Where windows are centred: the primary output, or the whole screen without one.
   PixelRect Workarea() const { return workarea_; }
-  // The primary output's refresh rate in mHz, 0 when unknown (as on a virtual server).
-  int RefreshMilliHz() const { return refresh_mhz_; }
   bool HasSharedMemory() const { return shared_memory_; }
   float Scale() const { return scale_; }
   xcb_keysym_t KeysymOf(xcb_keycode_t code) const;
@@ -63,7 +61,6 @@ class Connection {
   xcb_colormap_t colormap_ = 0;
   Atoms atoms_;
   PixelRect workarea_;
-  int refresh_mhz_ = 0;
   bool shared_memory_ = false;
   float scale_ = 1.0F;
   xcb_key_symbols_t* key_symbols_ = nullptr;

@@ -9,6 +9,7 @@
 #include "runtime/native/signal_watch.h"
 #include "runtime/native/window_list.h"
 #include "runtime/x11/connection.h"
+#include "runtime/x11/outputs.h"
 #include "runtime/x11/window.h"
 
 namespace rt {
@@ -16,9 +17,11 @@ namespace rt {
 namespace {
 
 using x11::Connection;
+using x11::Outputs;
 using x11::Window;
 
-constexpr int kFallbackRefreshMilliHz = 60'000;
+// Where an output's rate is not told (a virtual server).
+constexpr Duration kFallbackPeriod = Duration(16'666'667);
 
 // The keysyms the error box answers (X11/keysymdef.h).
 constexpr xcb_keysym_t kReturn = 0xff0d;
@@ -34,16 +37,16 @@ class X11Backend final : public BackendOfWindows<Window> {
   X11Backend& operator=(const X11Backend&) = delete;
 
   TimePoint Now() const override { return std::chrono::steady_clock::now(); }
-  Duration FramePeriod() const override {
-    const int mhz =
-        connection_.RefreshMilliHz() > 0 ? connection_.RefreshMilliHz() : kFallbackRefreshMilliHz;
-    return Duration(1'000'000'000'000LL / mhz);
-  }
+  Duration FramePeriod() const override { return period_; }
   float Scale() const override { return connection_.Scale(); }
 
   WindowId OpenWindow(const WindowSpec& wanted) override {
-    return windows_.Add(std::make_unique<Window>(connection_, windows_.NextId(), wanted,
-                                                 windows_.Find(wanted.parent), queue_));
+    const WindowId id = windows_.Add(std::make_unique<Window>(
+        connection_, windows_.NextId(), wanted, windows_.Find(wanted.parent), queue_));
+    if (id == kForm) {
+      FollowOutput(*windows_.Find(id), false);
+    }
+    return id;
   }
   void CloseWindow(WindowId window) override { windows_.Remove(window); }
   void WaitUntil(TimePoint deadline, std::vector<WindowEvent>& events) override;
@@ -57,6 +60,9 @@ class X11Backend final : public BackendOfWindows<Window> {
     return windows_.FindIf([xid](const Window& window) { return window.xid() == xid; });
   }
   void Handle(const xcb_generic_event_t& event);
+  // Takes the period of the output under the form's middle; a change is told to the loop when
+  // `tell`.
+  void FollowOutput(const Window& form, bool tell);
   // Tells the loop when whether `window` can be seen has `changed`.
   void Seen(const Window& window, bool changed) {
     if (changed) {
@@ -66,7 +72,12 @@ class X11Backend final : public BackendOfWindows<Window> {
     }
   }
 
+  // The form: the window whose frames are paced, at the rate of the output it is on.
+  static constexpr WindowId kForm = 0;
+
   Connection connection_;
+  Outputs outputs_{connection_.get(), connection_.screen().root};
+  Duration period_ = kFallbackPeriod;
   std::uint8_t completion_event_ =
       connection_.HasSharedMemory()
           ? xcb_get_extension_data(connection_.get(), &xcb_shm_id)->first_event + XCB_SHM_COMPLETION
@@ -79,6 +90,13 @@ class X11Backend final : public BackendOfWindows<Window> {
 void X11Backend::Handle(const xcb_generic_event_t& event) {
   // The top bit only says the event was sent by another client (a window manager's close).
   const std::uint8_t type = event.response_type & 0x7F;
+  if (outputs_.IsChange(type)) {
+    outputs_.Query();
+    if (const Window* form = windows_.Find(kForm)) {
+      FollowOutput(*form, true);
+    }
+    return;
+  }
   if (completion_event_ != 0 && type == completion_event_) {
     const auto& done = reinterpret_cast<const xcb_shm_completion_event_t&>(event);
     if (Window* window = WindowOf(done.drawable)) {
@@ -98,6 +116,9 @@ void X11Backend::Handle(const xcb_generic_event_t& event) {
       const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
       if (Window* window = WindowOf(configure.window)) {
         window->Configured(configure.width, configure.height);
+        if (window->id() == kForm) {
+          FollowOutput(*window, true);  // moved, perhaps onto another output
+        }
       }
       break;
     }
@@ -168,6 +189,18 @@ void X11Backend::Handle(const xcb_generic_event_t& event) {
     }
     default:
       break;  // errors for requests we did not check, and events we did not ask for
+  }
+}
+
+void X11Backend::FollowOutput(const Window& form, bool tell) {
+  const Duration period =
+      outputs_.PeriodAt(x11::CentreOf(connection_.get(), connection_.screen().root, form.xid()));
+  if (period > Duration::zero() && period != period_) {
+    period_ = period;
+    if (tell) {
+      queue_.push_back(
+          {.kind = WindowEvent::Kind::kPeriodChanged, .window = form.id(), .period = period});
+    }
   }
 }
 

@@ -47,6 +47,10 @@ class Child {
   std::optional<int> status_;
 };
 
+// How many times process `pid` has blocked so far (each is a wake-up when it resumes); -1 once
+// it is gone.
+long VoluntarySwitches(pid_t pid);
+
 struct Image {
   int width = 0;
   int height = 0;

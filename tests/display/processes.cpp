@@ -102,4 +102,15 @@ std::optional<int> Child::WaitFor(std::chrono::milliseconds limit) {
   return status_;
 }
 
+long VoluntarySwitches(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+      return std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return -1;
+}
+
 }  // namespace display_test

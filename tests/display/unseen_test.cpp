@@ -1,6 +1,5 @@
 // The built program while nobody can see its window: covered by another window on X11, taken off
 // the output on Wayland. It should then hardly wake at all, and move on as before once seen.
-#include <fstream>
 #include <thread>
 
 #include "display/harness.h"
@@ -8,18 +7,6 @@
 
 namespace display_test {
 namespace {
-
-// How many times process `pid` has blocked so far (each is a wake-up when it resumes).
-long VoluntarySwitches(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
-      return std::stol(line.substr(line.find(':') + 1));
-    }
-  }
-  return -1;
-}
 
 // Whether process `pid` settles, within kPatience, to at most `per_second` wake-ups a second,
 // measured over spans of `span`; the lowest rate seen goes to `lowest`.
