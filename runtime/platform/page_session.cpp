@@ -1,6 +1,7 @@
 // The program in the browser's page. The page must never block, so the loop is turned inside out:
 // the browser calls the program for each animation frame (the display's pace: 60, 120 or 144
-// a second) and the program steps its loop once and returns. A hidden page gets no frames;
+// a second) and the program steps its loop once and returns. It starts at once: each animation
+// frame is a frame, so nothing need be learnt of the display first. A hidden page gets no frames;
 // then a timer wakes it when the loop next wants to (the browser allows about one a second),
 // as does the page being shown again, so the loop's hidden-window handling applies here as it
 // does on the native displays.
@@ -25,9 +26,6 @@
 namespace rt {
 
 namespace {
-
-// Frames measured before the first tick, to learn the display's pace.
-constexpr int kFramesToMeasure = 5;
 
 bool PageHidden() {
   EmscriptenVisibilityChangeEvent status{};
@@ -67,15 +65,11 @@ class Session {
   static void Begin(std::unique_ptr<Session> session) {
     Session* self = session.release();
     emscripten_set_visibilitychange_callback(self, EM_FALSE, &Session::OnVisibility);
-    if (PageHidden()) {
-      self->Run([self] { return self->Start(); });
-    } else {
-      self->RequestFrame();
-    }
+    self->Run([self] { return self->Start(); });
   }
 
  private:
-  enum class State { kMeasuring, kRunning, kBox, kEnded };
+  enum class State { kRunning, kBox };
 
   WindowId OpenFormWindow(const Project& project) {
     return backend_.OpenWindow(StartupWindow(project, form_));
@@ -96,8 +90,7 @@ class Session {
                               void* data) {
     auto* self = static_cast<Session*>(data);
     self->backend_.VisibilityChanged(event->hidden == 0);
-    self->Run(
-        [self] { return self->state_ == State::kMeasuring ? self->Start() : self->Deliver(); });
+    self->Run([self] { return self->Deliver(); });
     return EM_FALSE;
   }
 
@@ -122,33 +115,13 @@ class Session {
   }
 
   std::optional<int> Frame(double time) {
-    if (state_ == State::kMeasuring) {
-      frame_times_.push_back(time);
-      if (static_cast<int>(frame_times_.size()) <= kFramesToMeasure) {
-        return std::nullopt;
-      }
-      std::vector<double> periods;
-      for (std::size_t i = 1; i < frame_times_.size(); ++i) {
-        periods.push_back(frame_times_[i] - frame_times_[i - 1]);
-      }
-      const auto middle = periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2);
-      std::nth_element(periods.begin(), middle, periods.end());
-      const double median = *middle;
-      if (median > 0) {
-        backend_.FramePeriodIs(Duration(static_cast<Duration::rep>(median * 1e6)));
-      }
-      return Start();
-    }
     backend_.FrameArrived(time);
     const std::optional<int> status = Deliver();
     backend_.FrameDone();
     return status;
   }
 
-  std::optional<int> Start() {
-    state_ = State::kRunning;
-    return Ended(loop_.Start());
-  }
+  std::optional<int> Start() { return Ended(loop_.Start()); }
 
   // Hands what has arrived to the loop, or to the error box once it is up.
   std::optional<int> Deliver() {
@@ -210,8 +183,7 @@ class Session {
   std::unique_ptr<FormCode> code_;
   WindowId window_;
   EventLoop loop_;
-  State state_ = State::kMeasuring;
-  std::vector<double> frame_times_;
+  State state_ = State::kRunning;
   std::vector<WindowEvent> arrived_;
   std::string error_;
   std::unique_ptr<ErrorBox> box_;
