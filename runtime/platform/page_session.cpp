@@ -1,7 +1,8 @@
 // The program in the browser's page. The page must never block, so the loop is turned inside out:
 // the browser calls the program for each animation frame (the display's pace: 60, 120 or 144
-// a second) and the program steps its loop once and returns. It starts at once: each animation
-// frame is a frame, so nothing need be learnt of the display first. A hidden page gets no frames;
+// a second) and the program steps its loop once and returns. It starts with the first animation
+// frame, on that frame's time like every frame after it: each animation frame is a frame, so
+// nothing need be learnt of the display first. A hidden page gets no frames;
 // then a timer wakes it when the loop next wants to (the browser allows about one a second),
 // as does the page being shown again, so the loop's hidden-window handling applies here as it
 // does on the native displays.
@@ -65,11 +66,15 @@ class Session {
   static void Begin(std::unique_ptr<Session> session) {
     Session* self = session.release();
     emscripten_set_visibilitychange_callback(self, EM_FALSE, &Session::OnVisibility);
-    self->Run([self] { return self->Start(); });
+    if (PageHidden()) {
+      self->Run([self] { return self->Start(); });
+    } else {
+      self->RequestFrame();
+    }
   }
 
  private:
-  enum class State { kRunning, kBox };
+  enum class State { kStarting, kRunning, kBox };
 
   WindowId OpenFormWindow(const Project& project) {
     return backend_.OpenWindow(StartupWindow(project, form_));
@@ -90,7 +95,8 @@ class Session {
                               void* data) {
     auto* self = static_cast<Session*>(data);
     self->backend_.VisibilityChanged(event->hidden == 0);
-    self->Run([self] { return self->Deliver(); });
+    self->Run(
+        [self] { return self->state_ == State::kStarting ? self->Start() : self->Deliver(); });
     return EM_FALSE;
   }
 
@@ -116,12 +122,15 @@ class Session {
 
   std::optional<int> Frame(double time) {
     backend_.FrameArrived(time);
-    const std::optional<int> status = Deliver();
+    const std::optional<int> status = state_ == State::kStarting ? Start() : Deliver();
     backend_.FrameDone();
     return status;
   }
 
-  std::optional<int> Start() { return Ended(loop_.Start()); }
+  std::optional<int> Start() {
+    state_ = State::kRunning;
+    return Ended(loop_.Start());
+  }
 
   // Hands what has arrived to the loop, or to the error box once it is up.
   std::optional<int> Deliver() {
@@ -183,7 +192,7 @@ class Session {
   std::unique_ptr<FormCode> code_;
   WindowId window_;
   EventLoop loop_;
-  State state_ = State::kRunning;
+  State state_ = State::kStarting;
   std::vector<WindowEvent> arrived_;
   std::string error_;
   std::unique_ptr<ErrorBox> box_;
