@@ -100,7 +100,7 @@ TEST(PeriodEstimateTest, FollowsEachRateWithinATickAMinuteFromExactOrRoundedStam
   }
 }
 
-TEST(PeriodEstimateTest, ASlowStartIsForgottenWithinAFewDozenFrames) {
+TEST(PeriodEstimateTest, ASlowStartIsNeverTakenForTheDisplaysPeriod) {
   // Ten frames of a busy page: a missed refresh each (33 ms apart), or stamped whenever the
   // page got round to them (25 ms apart, as where the browser follows no refresh).
   for (const bool on_refreshes : {true, false}) {
@@ -108,9 +108,10 @@ TEST(PeriodEstimateTest, ASlowStartIsForgottenWithinAFewDozenFrames) {
     PeriodEstimate estimate(k60Hz);
     Frames frames(estimate);
     frames.hertz = on_refreshes ? 30 : 40;
-    frames.Run(on_refreshes ? milliseconds(333) : milliseconds(250));
+    int changes = frames.Run(on_refreshes ? milliseconds(333) : milliseconds(250));
     frames.hertz = 60;
-    frames.Run(milliseconds(500));  // thirty frames
+    changes += frames.Run(milliseconds(500));  // thirty frames
+    EXPECT_EQ(changes, 0) << "period " << estimate.Period().count() << " ns";
     for (int frame = 0; frame < 600; ++frame) {
       frames.Run(milliseconds(16));  // one frame
       ASSERT_LT(Error(estimate.Period(), k60Hz), kWithinATickAMinute)

@@ -9,8 +9,9 @@ namespace {
 
 // A longer gap is a stall or a pause, not the display's rhythm (no display is slower than 4 Hz).
 constexpr Duration kLongestGap = std::chrono::milliseconds(250);
-// Periods averaged before the frames overrule what was assumed: one or two say little.
-constexpr double kFewest = 8;
+// Periods averaged before the frames overrule what was assumed, or a new rate the old: half a
+// second at 60 Hz, more than a slow start lasts (a page's first dozen frames late, say).
+constexpr double kFewest = 30;
 // A gap of up to this many periods (three frames dropped) still counts towards the average.
 constexpr Duration::rep kMostPeriods = 4;
 // How far from a whole number of periods a gap may be and still count, as a part of the period:
