@@ -2,14 +2,16 @@
 # How big and how light the web page is: each file of the site and the whole gzip-compressed,
 # then the browsers' figures (bench/web_figures.js): navigation to the first red pixel in
 # headless Chromium, frames a second and frames drawn per animation frame in Chromium, Firefox
-# and WebKitGTK, and Chromium's renderer busy share against an empty animation frame page. It
+# and WebKitGTK, Chromium's renderer busy share against an empty animation frame page, and frames
+# drawn per animation frame after a slow start in Chromium and Firefox, load after load. It
 # reports figures; it passes or fails nothing. Needs the web build and the browser tests' npm
 # packages (scripts/test.sh makes both).
 #
-#   bash bench/measure-web.sh [SECONDS]      (default 10, for each frame count)
+#   bash bench/measure-web.sh [SECONDS] [LOADS]   (default 10 for each frame count, 10 loads)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
+loads=${2:-10}
 cmake --build --preset web --target tarvel tarvel_icons >/dev/null
 site=build/web/site
 
@@ -19,4 +21,4 @@ for file in "$site"/*; do
 done
 row "the site" "$(cat "$site"/* | wc -c) bytes, $(
   for file in "$site"/*; do gzip -9n -c "$file"; done | wc -c) gzipped, file by file"
-node bench/web_figures.js "$site" "$seconds"
+node bench/web_figures.js "$site" "$seconds" "$loads"

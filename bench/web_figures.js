@@ -1,9 +1,11 @@
 // The web page's figures in the browsers (run by bench/measure-web.sh; it reports figures and
 // passes or fails nothing):
-//   node bench/web_figures.js SITE SECONDS
+//   node bench/web_figures.js SITE SECONDS [LOADS]
 // Navigation to the first red pixel in headless Chromium; animation frames a second and frames
-// drawn per animation frame in Chromium, Firefox and WebKitGTK; the Chromium renderer's main
-// thread busy share against a page that only asks for animation frames.
+// drawn per animation frame in Chromium, Firefox and WebKitGTK; the same in Chromium and Firefox
+// over three seconds after a slow start (the page's first ten animation frames kept busy for
+// 24 ms each), in LOADS loads (default 10); the Chromium renderer's main thread busy share
+// against a page that only asks for animation frames.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -11,33 +13,15 @@ const path = require('path');
 const {launch, open} = require('../tests/web/lib/browser_page');
 const {serve} = require('../tests/web/lib/server');
 const {poll} = require('../tests/web/lib/checks');
+const {countFrames, drawing, slowStart} = require('../tests/web/lib/frames');
 const {WebKitSession} = require('../tests/web/lib/webdriver');
 
-const [site, secondsArgument] = process.argv.slice(2);
+const [site, secondsArgument, loadsArgument] = process.argv.slice(2);
 const seconds = Number(secondsArgument || 10);
+const loads = Number(loadsArgument || 10);
 
 function row(name, value) {
   console.log(name.padEnd(48) + ' ' + value);
-}
-
-// Counted in the page over `seconds`: animation frames, and the frames Tarvel drew.
-function countFrames(milliseconds) {
-  return new Promise((resolve) => {
-    const form = () => tarvelPage.windows[0];
-    const drawnBefore = form().presents;
-    const began = performance.now();
-    let frames = 0;
-    const count = () => {
-      ++frames;
-      const elapsed = performance.now() - began;
-      if (elapsed < milliseconds) {
-        requestAnimationFrame(count);
-      } else {
-        resolve({frames, drawn: form().presents - drawnBefore, seconds: elapsed / 1000});
-      }
-    };
-    requestAnimationFrame(count);
-  });
 }
 
 function framesRow(engine, counts) {
@@ -63,6 +47,20 @@ function watchFirstRed() {
   requestAnimationFrame(look);
 }
 
+// Frames drawn per animation frame over three seconds after a slow start, load after load.
+async function afterASlowStart(browser, engine, origin) {
+  const ratios = [];
+  for (let load = 0; load < loads; ++load) {
+    const {page} = await open(browser, origin + '/', {before: slowStart});
+    await poll('the slow start over', () => page.evaluate(drawing));
+    const counts = await page.evaluate(countFrames, 3000);
+    ratios.push(counts.drawn / counts.frames);
+    await page.close();
+  }
+  row(engine + ': drawn per frame, slow start, ' + loads + ' loads',
+      ratios.map((ratio) => ratio.toFixed(3)).join(' '));
+}
+
 async function busyShare(page) {
   const before = await page.metrics();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
@@ -83,16 +81,18 @@ async function chromiumAndFirefox(origin, emptyOrigin) {
       row('chromium: navigation to first red pixel (ms)', firsts.map((t) => t.toFixed(0)).join(', '));
     }
     const {page} = await open(browser, origin + '/');
-    await poll('frames', () => page.evaluate(() =>
-      typeof tarvelPage === 'object' && tarvelPage.windows[0] && tarvelPage.windows[0].presents > 10));
+    await poll('frames', () => page.evaluate(drawing));
     framesRow(engine, await page.evaluate(countFrames, seconds * 1000));
     if (engine === 'chromium') {
       const tarvel = await busyShare(page);
       const empty = await open(browser, emptyOrigin + '/');
       const idle = await busyShare(empty.page);
+      await empty.page.close();
       row('chromium: renderer main thread busy, Tarvel', (100 * tarvel).toFixed(2) + ' %');
       row('chromium: the same, empty animation frame page', (100 * idle).toFixed(2) + ' %');
     }
+    await page.close();
+    await afterASlowStart(browser, engine, origin);
     await browser.close();
   }
 }

@@ -1,6 +1,8 @@
 // The program in the browser's page. The page must never block, so the loop is turned inside out:
 // the browser calls the program for each animation frame (the display's pace: 60, 120 or 144
-// a second) and the program steps its loop once and returns. A hidden page gets no frames;
+// a second) and the program steps its loop once and returns. It starts with the first animation
+// frame, on that frame's time like every frame after it: each animation frame is a frame, so
+// nothing need be learnt of the display first. A hidden page gets no frames;
 // then a timer wakes it when the loop next wants to (the browser allows about one a second),
 // as does the page being shown again, so the loop's hidden-window handling applies here as it
 // does on the native displays.
@@ -25,9 +27,6 @@
 namespace rt {
 
 namespace {
-
-// Frames measured before the first tick, to learn the display's pace.
-constexpr int kFramesToMeasure = 5;
 
 bool PageHidden() {
   EmscriptenVisibilityChangeEvent status{};
@@ -75,7 +74,7 @@ class Session {
   }
 
  private:
-  enum class State { kMeasuring, kRunning, kBox, kEnded };
+  enum class State { kStarting, kRunning, kBox };
 
   WindowId OpenFormWindow(const Project& project) {
     return backend_.OpenWindow(StartupWindow(project, form_));
@@ -97,7 +96,7 @@ class Session {
     auto* self = static_cast<Session*>(data);
     self->backend_.VisibilityChanged(event->hidden == 0);
     self->Run(
-        [self] { return self->state_ == State::kMeasuring ? self->Start() : self->Deliver(); });
+        [self] { return self->state_ == State::kStarting ? self->Start() : self->Deliver(); });
     return EM_FALSE;
   }
 
@@ -122,25 +121,8 @@ class Session {
   }
 
   std::optional<int> Frame(double time) {
-    if (state_ == State::kMeasuring) {
-      frame_times_.push_back(time);
-      if (static_cast<int>(frame_times_.size()) <= kFramesToMeasure) {
-        return std::nullopt;
-      }
-      std::vector<double> periods;
-      for (std::size_t i = 1; i < frame_times_.size(); ++i) {
-        periods.push_back(frame_times_[i] - frame_times_[i - 1]);
-      }
-      const auto middle = periods.begin() + static_cast<std::ptrdiff_t>(periods.size() / 2);
-      std::nth_element(periods.begin(), middle, periods.end());
-      const double median = *middle;
-      if (median > 0) {
-        backend_.FramePeriodIs(Duration(static_cast<Duration::rep>(median * 1e6)));
-      }
-      return Start();
-    }
     backend_.FrameArrived(time);
-    const std::optional<int> status = Deliver();
+    const std::optional<int> status = state_ == State::kStarting ? Start() : Deliver();
     backend_.FrameDone();
     return status;
   }
@@ -210,8 +192,7 @@ class Session {
   std::unique_ptr<FormCode> code_;
   WindowId window_;
   EventLoop loop_;
-  State state_ = State::kMeasuring;
-  std::vector<double> frame_times_;
+  State state_ = State::kStarting;
   std::vector<WindowEvent> arrived_;
   std::string error_;
   std::unique_ptr<ErrorBox> box_;

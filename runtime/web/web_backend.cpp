@@ -19,12 +19,16 @@ int DevicePixels(double css, float ratio) {
   return static_cast<int>(std::lround(css * ratio));
 }
 
+// A time on the page's clock, in milliseconds.
+TimePoint PageTime(double milliseconds) {
+  return TimePoint{} + Duration(static_cast<Duration::rep>(milliseconds * 1e6));
+}
+
 }  // namespace
 
 TimePoint WebBackend::Now() const {
   last_now_ = std::max(last_now_, frame_time_ > 0 ? frame_time_ : emscripten_get_now());
-  const double milliseconds = last_now_;
-  return TimePoint{} + Duration(static_cast<Duration::rep>(milliseconds * 1e6));
+  return PageTime(last_now_);
 }
 
 float WebBackend::Scale() const {
@@ -135,6 +139,11 @@ void WebBackend::FrameArrived(double time) {
     return;  // a frame asked for before the page was hidden: nobody sees what it would show
   }
   presentable_ = true;
+  if (period_estimate_.Frame(PageTime(time))) {
+    arrived_.push_back({.kind = WindowEvent::Kind::kPeriodChanged,
+                        .window = kForm,
+                        .period = period_estimate_.Period()});
+  }
   const float ratio = Scale();
   if (ratio != ratio_ && ratio > 0) {
     Follow(ratio);
@@ -159,6 +168,7 @@ void WebBackend::VisibilityChanged(bool visible) {
   // Nothing is drawn for a hidden page; once shown, the next animation frame draws.
   hidden_ = !visible;
   presentable_ = presentable_ && visible;
+  period_estimate_.Pause();  // the gap across a hidden spell is no period
   arrived_.push_back(
       {.kind = WindowEvent::Kind::kVisibilityChanged, .window = kForm, .visible = visible});
 }

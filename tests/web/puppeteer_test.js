@@ -4,12 +4,14 @@
 // and network. In Chromium also: crisp text at 1.5 device pixels per CSS pixel and after a
 // change from 1 to 2 while running, one frame drawn per animation frame, a hidden page drawing
 // nothing but waking on its timer, the faulty build's error box, and the plain messages when
-// the browser lacks a 2D canvas, WebAssembly or JavaScript.
+// the browser lacks a 2D canvas, WebAssembly or JavaScript. In both again: one frame drawn per
+// animation frame after a slow start, in several loads.
 'use strict';
 const {launch, open} = require('./lib/browser_page');
 const {serve} = require('./lib/server');
 const {check, keepScreenshot, poll, redTextMoves, solidRedShare, redBox} = require('./lib/checks');
 const {cleanRun, formGeometry} = require('./lib/page_checks');
+const {countFrames, drawing, slowStart} = require('./lib/frames');
 
 const [engine, site, faultySite, screenshots] = process.argv.slice(2);
 
@@ -69,28 +71,29 @@ async function crispAt(browser, origin, scale, from = scale) {
 // Over three seconds, the form is drawn once per animation frame, at the browser's pace.
 async function oneFramePerAnimationFrame(browser, origin) {
   const {page} = await open(browser, origin + '/');
-  await poll('the first frames', () => page.evaluate(() =>
-    typeof tarvelPage === 'object' && tarvelPage.windows[0] && tarvelPage.windows[0].presents > 10));
-  const counts = await page.evaluate(() => new Promise((resolve) => {
-    const presents = tarvelPage.windows[0].presents;
-    let frames = 0;
-    const began = performance.now();
-    const count = () => {
-      ++frames;
-      if (performance.now() - began < 3000) {
-        requestAnimationFrame(count);
-      } else {
-        resolve({frames, drawn: tarvelPage.windows[0].presents - presents,
-          seconds: (performance.now() - began) / 1000});
-      }
-    };
-    requestAnimationFrame(count);
-  }));
+  await poll('the first frames', () => page.evaluate(drawing));
+  const counts = await page.evaluate(countFrames, 3000);
   console.log(engine + ': ' + JSON.stringify(counts));
   check(Math.abs(counts.drawn - counts.frames) <= 3,
       'one frame drawn per animation frame: ' + JSON.stringify(counts));
   check(counts.frames / counts.seconds > 20, 'frames come at the browser\'s pace');
   await page.close();
+}
+
+// The page's first ten animation frames kept busy for 24 ms each (as by a loaded machine at
+// start-up) must not leave the page drawing every other frame: over the three seconds after
+// them, one frame drawn per animation frame, load after load.
+async function oneFramePerAnimationFrameAfterASlowStart(browser, origin) {
+  for (let load = 1; load <= 5; ++load) {
+    const {page} = await open(browser, origin + '/', {before: slowStart});
+    await poll('the slow start over and frames drawn', () => page.evaluate(drawing));
+    const counts = await page.evaluate(countFrames, 3000);
+    const ratio = counts.drawn / counts.frames;
+    console.log(engine + ', after a slow start, load ' + load + ': ' + JSON.stringify(counts));
+    check(ratio >= 0.98 && ratio <= 1.02,
+        'one frame drawn per animation frame after a slow start: ' + JSON.stringify(counts));
+    await page.close();
+  }
 }
 
 // The faulty build's error box, dismissed with Enter; then the page says how it ended.
@@ -204,6 +207,7 @@ async function platformFailures(browser, origin) {
   const browser = await launch(engine);
   try {
     await runsCleanly(browser, server.origin);
+    await oneFramePerAnimationFrameAfterASlowStart(browser, server.origin);
     if (engine === 'chromium') {
       await crispAt(browser, server.origin, 1.5);
       await crispAt(browser, server.origin, 2, 1);
