@@ -13,19 +13,9 @@
 
 #include "runtime/backend.h"
 #include "runtime/windows/seen_watch.h"
+#include "runtime/windows/window_class.h"
 
 namespace rt::windows {
-
-// The window class every Tarvel window is made of, registered while it lives.
-class WindowClass {
- public:
-  WindowClass();
-  ~WindowClass();
-  WindowClass(const WindowClass&) = delete;
-  WindowClass& operator=(const WindowClass&) = delete;
-
-  const wchar_t* name() const;
-};
 
 class Window {
  public:
@@ -45,7 +35,8 @@ class Window {
   PixelBuffer Buffer();
   void Present(std::span<const PixelRect> damage);
 
-  // Whether the display's mode (size, refresh rate) changed since last asked.
+  // Whether the display's mode (size, refresh rate) changed since last asked, or the window
+  // went to another monitor.
   bool TakeDisplayChanged() { return std::exchange(display_changed_, false); }
 
   // The window procedure, for this window's messages (some come while CreateWindowExW is still
@@ -72,6 +63,7 @@ class Window {
   bool shown_ = false;
   std::unique_ptr<SeenWatch> seen_;  // a form's only
   bool display_changed_ = false;
+  HMONITOR monitor_ = nullptr;  // the one it was on when last moved
 };
 
 }  // namespace rt::windows
