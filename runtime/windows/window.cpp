@@ -29,8 +29,9 @@ std::string LastError() {
 }  // namespace
 
 Window::Window(const WindowClass& window_class, WindowId id, const WindowSpec& wanted,
-               const Window* parent, std::vector<WindowEvent>& events)
+               const Window* parent, std::vector<WindowEvent>& events, MessagePump& pump)
     : events_(events),
+      pump_(pump),
       id_(id),
       dialog_(wanted.role == WindowSpec::Role::kDialog),
       owner_(parent ? parent->window_ : nullptr),
@@ -147,6 +148,9 @@ void Window::Push(WindowEvent event) {
 }
 
 LRESULT Window::Handle(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (pump_.Take(handle, message, wparam)) {
+    return 0;
+  }
   if (seen_ && seen_->Take(message, wparam, lparam)) {
     Push({.kind = WindowEvent::Kind::kVisibilityChanged, .visible = seen_->Seen()});
   }
@@ -180,6 +184,13 @@ LRESULT Window::Handle(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) 
         Push({.kind = WindowEvent::Kind::kScaleChanged,
               .size = size_,
               .scale = static_cast<float>(DpiOf(handle)) / static_cast<float>(kDefaultDpi)});
+      }
+      break;
+    case WM_EXITMENULOOP:
+      if (!dialog_) {
+        // The system may have drawn on the form while its menu was open (Wine draws the menu's
+        // button in a corner): the frame is painted whole again.
+        Push({.kind = WindowEvent::Kind::kExposed});
       }
       break;
     case WM_ERASEBKGND:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/backend.h"
+#include "runtime/windows/message_pump.h"
 #include "runtime/windows/seen_watch.h"
 #include "runtime/windows/window_class.h"
 
@@ -21,9 +22,10 @@ class Window {
  public:
   // Creates the window, hidden: it is shown with its first frame. A form is centred on the
   // primary monitor's work area; a dialog over `parent`, which it keeps disabled while it is
-  // open, as a modal box does. Throws PlatformError when Windows makes no window.
+  // open, as a modal box does. Its messages pass `pump` first. Throws PlatformError when
+  // Windows makes no window.
   Window(const WindowClass& window_class, WindowId id, const WindowSpec& wanted,
-         const Window* parent, std::vector<WindowEvent>& events);
+         const Window* parent, std::vector<WindowEvent>& events, MessagePump& pump);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -49,6 +51,7 @@ class Window {
   void Push(WindowEvent event);
 
   std::vector<WindowEvent>& events_;
+  MessagePump& pump_;
   WindowId id_;
   bool dialog_;
   HWND owner_ = nullptr;

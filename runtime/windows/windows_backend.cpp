@@ -8,6 +8,7 @@
 #include "runtime/windows/dpi.h"
 #include "runtime/windows/failure_box.h"
 #include "runtime/windows/frame_timer.h"
+#include "runtime/windows/message_pump.h"
 #include "runtime/windows/paced_frames.h"
 #include "runtime/windows/window.h"
 
@@ -16,6 +17,7 @@ namespace rt {
 namespace {
 
 using windows::FrameTimer;
+using windows::MessagePump;
 using windows::PacedFrames;
 using windows::SystemDisplayTiming;
 using windows::Window;
@@ -36,7 +38,7 @@ class WindowsBackend final : public BackendOfWindows<Window> {
 
   WindowId OpenWindow(const WindowSpec& wanted) override {
     const WindowId id = windows_.Add(std::make_unique<Window>(
-        class_, windows_.NextId(), wanted, windows_.Find(wanted.parent), queue_));
+        class_, windows_.NextId(), wanted, windows_.Find(wanted.parent), queue_, pump_));
     if (id == kForm) {
       // Its monitor's timing is the one that counts.
       display_timing_.SetWindow(windows_.Find(id)->handle());
@@ -72,6 +74,7 @@ class WindowsBackend final : public BackendOfWindows<Window> {
 
   WindowClass class_;
   FrameTimer timer_;
+  MessagePump pump_;
   SystemDisplayTiming display_timing_;
   PacedFrames frames_{display_timing_, kForm};
   float scale_;
@@ -80,11 +83,7 @@ class WindowsBackend final : public BackendOfWindows<Window> {
 };
 
 void WindowsBackend::Dispatch() {
-  MSG message{};
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  pump_.Pump();
   FollowDisplay();
 }
 
@@ -106,11 +105,18 @@ void WindowsBackend::WaitUntil(TimePoint deadline, std::vector<WindowEvent>& eve
   // The one wait: the thread's messages and the frame timer, until the deadline. Under Wine
   // every message call is a round trip to its server and costs a wake-up of its own, so the
   // queue is read only when the wait says something is in it (or once, when there is no time
-  // to wait at all).
-  if (queue_.empty() && Now() >= deadline) {
+  // to wait at all). While a system's loop runs (the window menu, a move), it takes the
+  // messages, and the wait is spent in it.
+  if (queue_.empty() && Now() >= deadline && !pump_.InSystemLoop()) {
     Dispatch();
   }
   while (queue_.empty() && Now() < deadline) {
+    if (pump_.InSystemLoop()) {
+      pump_.RunSystemLoop(deadline == kNoDeadline ? std::nullopt
+                                                  : std::optional<Duration>(deadline - Now()));
+      FollowDisplay();
+      continue;
+    }
     HANDLE timer = timer_.handle();
     DWORD waited_on = 0;
     DWORD timeout = INFINITE;
