@@ -31,9 +31,9 @@ struct Shown {
 class PacedRun {
  public:
   PacedRun() {
-    headless_.OnPresent([this] {
-      shown_.push_back({headless_.Now(), handles_.code->Counter,
-                        display.PeriodIndex(headless_.Now()), segment_});
+    headless.OnPresent([this] {
+      shown_.push_back(
+          {headless.Now(), handles_.code->Counter, display.PeriodIndex(headless.Now()), segment_});
     });
   }
 
@@ -43,12 +43,12 @@ class PacedRun {
                       [this, apply = std::move(apply)](FakeDisplay& changed) {
                         apply(changed);
                         ++segment_;
-                        changed_at_.push_back(headless_.Now());
+                        changed_at_.push_back(headless.Now());
                       },
                       told});
   }
   int Run(Duration until) {
-    headless_.CloseAt(At(until));
+    headless.CloseAt(At(until));
     return RunProject(tarvel_test::Form1Project(handles_), backend);
   }
   double WaitsAFrame() const {
@@ -83,11 +83,12 @@ class PacedRun {
     return {faults, looked_at};
   }
 
+  // In this order: the backend stands on the other two.
+  HeadlessBackend headless;
   FakeDisplay display;
-  PacedBackend backend{headless_, display};
+  PacedBackend backend{headless, display};
 
  private:
-  HeadlessBackend headless_;
   tarvel_test::Form1Handles handles_;
   std::vector<Shown> shown_;
   std::vector<TimePoint> changed_at_;
