@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/windows/paced_frames.h"
+#include "windows/fake_display.h"
+
 namespace rt::windows {
 namespace {
 
@@ -17,46 +20,13 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using std::chrono::minutes;
 
-__extension__ using Wide = __int128;
-
-// A display refreshing at an exact rate from `epoch` on; it reports what the test lets it.
-class FakeDisplay final : public DisplayTiming {
- public:
-  RefreshRate rate{60, 1};
-  TimePoint epoch{};
-  bool has_compositor = true;
-  bool reports_mode = true;
-  const TimePoint* now = nullptr;
-  int compositor_asked = 0;
-
-  // Which refresh period `t` falls in, counted from the epoch.
-  std::int64_t PeriodIndex(TimePoint t) const {
-    const Wide since = (t - epoch).count();
-    const Wide top = since * rate.numerator;
-    const Wide bottom = Wide{1'000'000'000} * rate.denominator;
-    return static_cast<std::int64_t>(top >= 0 ? top / bottom : -((-top + bottom - 1) / bottom));
-  }
-  TimePoint Vblank(std::int64_t index) const {
-    return epoch + Duration(static_cast<std::int64_t>(Wide{index} * 1'000'000'000 *
-                                                      rate.denominator / rate.numerator));
-  }
-
-  std::optional<Compositor> CompositorTiming() override {
-    ++compositor_asked;
-    if (!has_compositor) {
-      return std::nullopt;
-    }
-    return Compositor{rate, Vblank(now ? PeriodIndex(*now) : 0)};
-  }
-  RefreshRate ModeRate() override { return reports_mode ? rate : RefreshRate{}; }
-};
-
-// Runs frames as the loop does (each asked for a period after the last was drawn) until `end`,
-// and returns when each one's pixels were presented.
+// Runs frames as the backend does (each at the slot the pacer gives after the last was
+// presented) until `end`, and returns when each one's pixels were presented.
 class Simulation {
  public:
-  explicit Simulation(FakeDisplay& display, TimePoint start) : display_(display), now_(start) {
-    display_.now = &now_;
+  explicit Simulation(FakeDisplay& display, TimePoint start)
+      : display_(display), now_(start), presented_(start) {
+    display_.now = [this] { return now_; };
   }
 
   FramePacer& pacer() { return pacer_; }
@@ -66,21 +36,17 @@ class Simulation {
   std::vector<TimePoint> RunUntil(TimePoint end) {
     std::vector<TimePoint> presents;
     while (now_ < end) {
-      const std::optional<TimePoint> slot = pacer_.SlotFor(now_ + pacer_.Period(), now_);
-      if (!slot) {
-        ADD_FAILURE() << "a frame's deadline got no slot";
-        break;
-      }
+      const TimePoint slot = pacer_.NextSlot(presented_, now_);
       // The timer wakes 0 to 1.5 ms late, and on a busy machine every 500th frame 60 % of a
       // period late; the frame takes 0.3 ms to draw.
       noise_ = noise_ * 6364136223846793005ULL + 1442695040888963407ULL;
       const Duration late = busy && ++frames_ % 500 == 0
                                 ? pacer_.Period() * 6 / 10
                                 : microseconds(static_cast<int>((noise_ >> 33) % 1500));
-      now_ = std::max(now_, *slot) + late;
-      pacer_.Took(*slot);
+      now_ = std::max(now_, slot) + late;
       now_ += microseconds(300);
       presents.push_back(now_);
+      presented_ = now_;
     }
     return presents;
   }
@@ -88,6 +54,7 @@ class Simulation {
  private:
   FakeDisplay& display_;
   TimePoint now_;
+  TimePoint presented_;
   FramePacer pacer_{display_};
   std::uint64_t noise_ = 12345;
   int frames_ = 0;
@@ -167,8 +134,11 @@ TEST(FramePacer, FollowsAChangeOfRefreshRate) {
     display.rate = {144, 1};
     display.epoch = simulation.now() + microseconds(2500);
     simulation.pacer().DisplayChanged();
+    // The next frame's slot is the first at the new rate.
+    std::vector<TimePoint> after = simulation.RunUntil(simulation.now() + microseconds(1));
     EXPECT_EQ(simulation.pacer().Period(), Duration(6'944'444));
-    std::vector<TimePoint> after = simulation.RunUntil(TimePoint(minutes(60)));
+    const std::vector<TimePoint> rest = simulation.RunUntil(TimePoint(minutes(60)));
+    after.insert(after.end(), rest.begin(), rest.end());
     after.erase(after.begin(), after.begin() + 2);  // settling in
     const Tally at_144 = Count(display, after);
     EXPECT_EQ(at_144.missed + at_144.doubled, 0) << compositor;
@@ -178,16 +148,26 @@ TEST(FramePacer, FollowsAChangeOfRefreshRate) {
 TEST(FramePacer, LeavesDeadlinesThatAreNotAFramesAlone) {
   FakeDisplay display;
   const TimePoint now(milliseconds(100));
-  display.now = &now;
-  FramePacer pacer(display);
-  EXPECT_EQ(pacer.Period(), Duration(16'666'667));
+  display.now = [now] { return now; };
+  PacedFrames frames(display, 0);
+  EXPECT_EQ(frames.Period(), Duration(16'666'667));
   // A timer's wait while nothing is drawn (a minimised window) is kept as the loop asked.
-  EXPECT_FALSE(pacer.SlotFor(now + std::chrono::seconds(1), now));
-  // A frame's deadline gets a slot just after a vertical blank, within half a period of it.
-  const std::optional<TimePoint> slot = pacer.SlotFor(now + pacer.Period(), now);
-  ASSERT_TRUE(slot);
-  EXPECT_LE(*slot - (now + pacer.Period()), pacer.Period() / 2);
-  EXPECT_EQ(*slot - display.Vblank(display.PeriodIndex(*slot)), pacer.Period() / 8);
+  EXPECT_EQ(frames.WakeFor(now + std::chrono::seconds(1)), now + std::chrono::seconds(1));
+  // After a frame, the display takes the next at a slot just after a vertical blank, within a
+  // period of it, and says so when it has come.
+  frames.Presented(now);
+  EXPECT_FALSE(frames.CanPresent(now));
+  const TimePoint slot = frames.WakeFor(now + std::chrono::seconds(1));
+  EXPECT_GT(slot, now);
+  EXPECT_LE(slot - now, frames.Period() + frames.Period() / 8);
+  EXPECT_EQ(slot - display.Vblank(display.PeriodIndex(slot)), frames.Period() / 8);
+  std::vector<WindowEvent> events;
+  frames.Woke(slot - microseconds(1), events);
+  EXPECT_TRUE(events.empty());
+  frames.Woke(slot, events);
+  ASSERT_EQ(events.size(), 1U);
+  EXPECT_EQ(events[0].kind, WindowEvent::Kind::kFrameReady);
+  EXPECT_TRUE(frames.CanPresent(slot));
 }
 
 }  // namespace

@@ -60,16 +60,33 @@ std::optional<DisplayTiming::Compositor> SystemDisplayTiming::CompositorTiming()
   return timing;
 }
 
-RefreshRate SystemDisplayTiming::ModeRate() {
-  HMONITOR monitor = window_ ? MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY)
+DisplayTiming::Monitor SystemDisplayTiming::WindowMonitor() {
+  HMONITOR monitor = window_ ? MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)
                              : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
   MONITORINFOEXW monitor_info{};
   monitor_info.cbSize = sizeof monitor_info;
+  if (!GetMonitorInfoW(monitor, &monitor_info)) {
+    return {};
+  }
+  Monitor found;
+  found.primary = (monitor_info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+  found.rate = ExactRate(monitor_info.szDevice);
+  if (!found.rate.Known()) {
+    // The mode's rate in whole hertz (59 for 59.94): near enough to tell monitors apart.
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    if (EnumDisplaySettingsW(monitor_info.szDevice, ENUM_CURRENT_SETTINGS, &mode)) {
+      found.rate = {mode.dmDisplayFrequency, 1};
+    }
+  }
+  return found;
+}
+
+RefreshRate SystemDisplayTiming::ExactRate(const wchar_t* device) {
   UINT32 path_count = 0;
   UINT32 mode_count = 0;
-  if (!GetMonitorInfoW(monitor, &monitor_info) ||
-      GetDisplayConfigBufferSizes(QDC_ONLY_ACTIVE_PATHS, &path_count, &mode_count) !=
-          ERROR_SUCCESS) {
+  if (GetDisplayConfigBufferSizes(QDC_ONLY_ACTIVE_PATHS, &path_count, &mode_count) !=
+      ERROR_SUCCESS) {
     return {};
   }
   std::vector<DISPLAYCONFIG_PATH_INFO> paths(path_count);
@@ -78,26 +95,20 @@ RefreshRate SystemDisplayTiming::ModeRate() {
                          modes.data(), nullptr) != ERROR_SUCCESS) {
     return {};
   }
-  RefreshRate first;
   for (UINT32 i = 0; i < path_count; ++i) {
     const DISPLAYCONFIG_PATH_INFO& path = paths[i];
-    const RefreshRate rate{path.targetInfo.refreshRate.Numerator,
-                           path.targetInfo.refreshRate.Denominator};
-    if (i == 0) {
-      first = rate;
-    }
-    // The path whose source is the window's monitor.
+    // The path whose source is the monitor's.
     DISPLAYCONFIG_SOURCE_DEVICE_NAME source{};
     source.header.type = DISPLAYCONFIG_DEVICE_INFO_GET_SOURCE_NAME;
     source.header.size = sizeof source;
     source.header.adapterId = path.sourceInfo.adapterId;
     source.header.id = path.sourceInfo.id;
     if (DisplayConfigGetDeviceInfo(&source.header) == ERROR_SUCCESS &&
-        lstrcmpiW(source.viewGdiDeviceName, monitor_info.szDevice) == 0) {
-      return rate;
+        lstrcmpiW(source.viewGdiDeviceName, device) == 0) {
+      return {path.targetInfo.refreshRate.Numerator, path.targetInfo.refreshRate.Denominator};
     }
   }
-  return first;
+  return {};
 }
 
 }  // namespace rt::windows

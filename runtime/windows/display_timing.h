@@ -1,7 +1,8 @@
 // The display's timing as Windows tells it, for the frame pacer: the desktop compositor's
 // refresh rate and last vertical blank (DwmGetCompositionTimingInfo, looked up at run time,
-// so the program starts where there is none), and the exact rational refresh rate of the
-// monitor a window is on (QueryDisplayConfig).
+// so the program starts where there is none), and the monitor a window is on: whether it is
+// the primary one, whose timing the compositor's is, and its exact rational refresh rate
+// (QueryDisplayConfig; the mode's whole hertz where that says nothing).
 #pragma once
 
 #include <windows.h>
@@ -18,9 +19,12 @@ class SystemDisplayTiming final : public DisplayTiming {
   void SetWindow(HWND window) { window_ = window; }
 
   std::optional<Compositor> CompositorTiming() override;
-  RefreshRate ModeRate() override;
+  Monitor WindowMonitor() override;
 
  private:
+  // The exact refresh rate of the display device named so (not Known() where none is found).
+  static RefreshRate ExactRate(const wchar_t* device);
+
   using TimingCall = HRESULT(WINAPI*)(HWND, void*);
   TimingCall timing_call_ = nullptr;
   LARGE_INTEGER counter_frequency_{};

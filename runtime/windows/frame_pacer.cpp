@@ -1,7 +1,5 @@
 #include "runtime/windows/frame_pacer.h"
 
-#include <algorithm>
-
 namespace rt::windows {
 
 namespace {
@@ -9,8 +7,13 @@ namespace {
 // Where nothing says otherwise.
 constexpr RefreshRate kFallbackRate{60, 1};
 // How often the compositor is asked again. Asking costs a call to it (under Wine, several
-// round trips to its server); its period and phase drift by millionths between askings.
-constexpr std::chrono::seconds kReread{1};
+// round trips to its server); its period and phase drift by millionths between askings, and a
+// new rate on the primary monitor shows in it within the second.
+constexpr std::chrono::seconds kCompositorReread{1};
+// How often the monitor's mode is read again when nothing said it changed. Windows says so
+// (WM_DISPLAYCHANGE, a move to another monitor); reading the display configuration can take
+// the driver a while, so this only guards against a change nobody announced.
+constexpr std::chrono::seconds kMonitorReread{10};
 
 // Times multiplied by rates outgrow 64 bits after a few days; these never do.
 __extension__ using Wide = __int128;
@@ -21,6 +24,10 @@ Wide FloorDiv(Wide a, Wide b) {
   return (a % b != 0 && a < 0) ? quotient - 1 : quotient;
 }
 
+bool Due(const std::optional<TimePoint>& read, TimePoint now, Duration every) {
+  return !read || now - *read >= every || now < *read;
+}
+
 }  // namespace
 
 bool RefreshRate::Known() const {
@@ -29,8 +36,17 @@ bool RefreshRate::Known() const {
   return bottom != 0 && top >= 10 * bottom && top <= 1000 * bottom;
 }
 
-FramePacer::FramePacer(DisplayTiming& timing) : timing_(timing), mode_(timing.ModeRate()) {
-  Refresh();
+bool RefreshRate::SameAs(const RefreshRate& other) const {
+  // |a/b - c/d| <= 0.5 % of c/d, in whole numbers: 200 |ad - cb| <= cb.
+  const Wide ad = Wide{numerator} * other.denominator;
+  const Wide cb = Wide{other.numerator} * denominator;
+  return Known() && other.Known() && 200 * (ad > cb ? ad - cb : cb - ad) <= cb;
+}
+
+FramePacer::FramePacer(DisplayTiming& timing) : timing_(timing), monitor_(timing.WindowMonitor()) {
+  const std::optional<DisplayTiming::Compositor> compositor = timing_.CompositorTiming();
+  compositor_rate_ = compositor ? compositor->rate : RefreshRate{};
+  Take(compositor, std::nullopt);
 }
 
 Duration FramePacer::Period() const {
@@ -39,73 +55,61 @@ Duration FramePacer::Period() const {
   return Duration(static_cast<Duration::rep>((2 * top + bottom) / (2 * bottom)));
 }
 
-void FramePacer::Refresh() {
-  const std::optional<DisplayTiming::Compositor> compositor = timing_.CompositorTiming();
-  const RefreshRate rate = compositor && compositor->rate.Known() ? compositor->rate
-                           : mode_.Known()                        ? mode_
-                                                                  : kFallbackRate;
-  const bool phased = compositor && compositor->vblank;
-  if (rate != rate_ || (from_compositor_ && !phased)) {
-    // A grid of our own goes on from the last frame at the new rate.
-    origin_ = last_;
-  }
+void FramePacer::Take(const std::optional<DisplayTiming::Compositor>& compositor,
+                      std::optional<TimePoint> presented) {
+  // The compositor's timing is its own monitor's: where the window is on another, or the two
+  // disagree on the rate, the monitor's mode decides.
+  const bool compositor_fits = compositor && compositor->rate.Known() && monitor_.primary &&
+                               (!monitor_.rate.Known() || compositor->rate.SameAs(monitor_.rate));
+  const RefreshRate rate = compositor_fits         ? compositor->rate
+                           : monitor_.rate.Known() ? monitor_.rate
+                                                   : kFallbackRate;
+  const bool phased = compositor_fits && compositor->vblank;
+  const bool restart = rate != rate_ || (from_compositor_ && !phased);
   rate_ = rate;
   from_compositor_ = phased;
   if (phased) {
-    // Just after the vertical blank: the frame then has nearly a whole period to reach the
-    // compositor before its next one, and a timer that wakes a little late is still in time.
-    origin_ = *compositor->vblank + Period() / 8;
+    origin_ = compositor->vblank;
+  } else if (presented && (restart || !origin_)) {
+    // A grid of our own goes on from the last frame, as if it had been drawn at its slot.
+    origin_ = *presented - Period() / 8;
   }
 }
 
-TimePoint FramePacer::SlotAtOrAfter(TimePoint t) const {
+void FramePacer::Read(TimePoint presented, TimePoint now) {
+  const std::optional<DisplayTiming::Compositor> compositor = timing_.CompositorTiming();
+  const RefreshRate compositor_rate = compositor ? compositor->rate : RefreshRate{};
+  // A new rate from the compositor is a new mode: the monitor's is read again with it.
+  if (changed_ || compositor_rate != compositor_rate_ || Due(monitor_read_, now, kMonitorReread)) {
+    monitor_ = timing_.WindowMonitor();
+    monitor_read_ = now;
+  }
+  changed_ = false;
+  compositor_read_ = now;
+  compositor_rate_ = compositor_rate;
+  Take(compositor, presented);
+}
+
+TimePoint FramePacer::VblankAfter(TimePoint t) const {
   const Wide top = kNanosecondsPerSecond * rate_.denominator;
   const Wide since = (t - *origin_).count();
-  // The first n with n periods >= since, then that many periods, rounded down to the
-  // nanosecond (so never before t, as since is whole nanoseconds).
-  const Wide n = -FloorDiv(-since * rate_.numerator, top);
+  // The first n with n periods (rounded down to the nanosecond) past `since`, and that time.
+  const Wide n = -FloorDiv(-(since + 1) * rate_.numerator, top);
   return *origin_ + Duration(static_cast<Duration::rep>(FloorDiv(n * top, rate_.numerator)));
 }
 
-std::optional<TimePoint> FramePacer::SlotFor(TimePoint deadline, TimePoint now) {
-  if (asked_ == deadline) {
-    return slot_;
-  }
-  if (deadline > now && deadline - now > 2 * Period()) {
-    return std::nullopt;
-  }
-  if (!read_at_ || now - *read_at_ >= kReread || now < *read_at_) {
-    Refresh();
-    read_at_ = now;
+TimePoint FramePacer::NextSlot(TimePoint presented, TimePoint now) {
+  if (changed_ || Due(compositor_read_, now, kCompositorReread)) {
+    Read(presented, now);
   }
   if (!origin_) {
-    origin_ = deadline;
+    origin_ = presented - Period() / 8;
   }
-  const Duration half = Period() / 2;
-  if (last_ && deadline <= *last_ + 2 * Period()) {
-    // The slot after the last frame's; if that has long gone, the one nearest now. A frame
-    // that woke late asks late for the next: it is not drawn more than half a period before
-    // the loop asked (a loop takes nothing sooner as a frame), which is still in the
-    // refresh period after the last frame's.
-    slot_ =
-        std::max(SlotAtOrAfter(std::max(*last_ + half, now - half)), deadline - half + Duration(1));
-  } else {
-    slot_ = SlotAtOrAfter(deadline - half);
-  }
-  asked_ = deadline;
-  return slot_;
-}
-
-void FramePacer::Took(TimePoint slot) {
-  last_ = slot;
-  asked_.reset();
-}
-
-void FramePacer::DisplayChanged() {
-  mode_ = timing_.ModeRate();
-  asked_.reset();
-  Refresh();
-  read_at_.reset();
+  // Just after the vertical blank: the frame then has nearly a whole period to reach the
+  // compositor before its next one, and a timer that wakes a little late is still in time. A
+  // frame presented after the blank (woken very late) takes that period: the next waits for
+  // the blank after.
+  return VblankAfter(presented) + Period() / 8;
 }
 
 }  // namespace rt::windows

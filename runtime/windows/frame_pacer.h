@@ -1,9 +1,12 @@
 // When a Windows backend draws its frames: one in each of the display's refresh periods, just
 // after its vertical blank, so every frame is shown exactly once at 59.94, 60, 120 or 144 Hz.
 //
-// The timing comes from the desktop compositor where it says (its rate and the time of its
-// last vertical blank), else from the display mode's exact rational refresh rate, else 60 Hz.
-// Without the compositor's phase the frames keep their own, at the exact rate, without drift.
+// The timing is that of the monitor the window is on: the desktop compositor's (its rate and
+// the time of its last vertical blank) where it describes that monitor, else the monitor's exact
+// rational refresh rate from the display configuration, else 60 Hz. Without the compositor's
+// phase the frames keep their own, at the exact rate, without drift. The timing is read again
+// now and then, and at once when the backend says the display changed (a new mode, the window
+// on another monitor), so the rate followed is always the current one.
 // Platform-free (no Windows types), so that it is tested with a fake display anywhere.
 #pragma once
 
@@ -20,59 +23,66 @@ struct RefreshRate {
   std::uint32_t denominator = 0;
   // Whether it is a usable rate (10 to 1000 Hz); systems report 0 or 1 for "the default".
   bool Known() const;
+  // Whether two known rates are the same refresh, however each is written (within 0.5 %).
+  bool SameAs(const RefreshRate& other) const;
   bool operator==(const RefreshRate&) const = default;
 };
 
-// What the display says of its timing.
+// What the display says of its timing, for the window's monitor.
 class DisplayTiming {
  public:
   struct Compositor {
     RefreshRate rate;
     std::optional<TimePoint> vblank;  // a recent vertical blank, on the runtime's clock
   };
+  struct Monitor {
+    RefreshRate rate;  // its mode's (not Known() where the system does not say)
+    // The compositor keeps one clock, the primary monitor's: its timing is no other's.
+    bool primary = true;
+  };
   virtual ~DisplayTiming() = default;
-  // The compositor's timing; nothing where there is no compositor (or it says nothing).
-  // Asked about once a second: a rate and a phase hold far longer than that.
+  // The compositor's timing; nothing where there is none (or it says nothing). Asked about
+  // once a second: a rate and a phase hold far longer than that.
   virtual std::optional<Compositor> CompositorTiming() = 0;
-  // The display mode's refresh rate (not Known() where unknown). Asked at start and after
-  // the display changed.
-  virtual RefreshRate ModeRate() = 0;
+  // The monitor the window is on. Asked after the display changed and every ten seconds.
+  virtual Monitor WindowMonitor() = 0;
 };
 
 class FramePacer {
  public:
   explicit FramePacer(DisplayTiming& timing);
 
-  // The display's refresh period, to the nanosecond.
+  // The refresh period of the window's monitor, to the nanosecond.
   Duration Period() const;
-  // When to draw the frame the loop asked for at `deadline`: the slot after the last frame's
-  // when the deadline falls about a frame after it, else the slot nearest the deadline. A
-  // deadline more than two periods after `now` is not a frame's (the loop waits for its timers
-  // alone): nothing. Asking again for the same deadline gives the same slot.
-  std::optional<TimePoint> SlotFor(TimePoint deadline, TimePoint now);
-  // The slot SlotFor gave has come, and its frame is drawn.
-  void Took(TimePoint slot);
-  // The frames stopped (the window was minimised): the next starts afresh.
-  void Forget() { last_.reset(); }
-  // The display mode changed (resolution, refresh rate): its rate is read again.
-  void DisplayChanged();
+  // When the frame after one presented at `presented` is due: just after the first vertical
+  // blank after it, so that the next refresh period gets the next frame. Reads the display's
+  // timing first where it is due (`now` says when).
+  TimePoint NextSlot(TimePoint presented, TimePoint now);
+  // The display changed (its mode, or the monitor the window is on): its timing is read again
+  // for the next slot.
+  void DisplayChanged() { changed_ = true; }
 
  private:
-  // Reads the rate and phase for the next slot; the grid's origin moves with the rate.
-  void Refresh();
-  // The first slot at or after `t`.
-  TimePoint SlotAtOrAfter(TimePoint t) const;
+  // Reads the display's timing (the monitor's too where that is due).
+  void Read(TimePoint presented, TimePoint now);
+  // Follows what the compositor said; a grid of our own restarts at `presented` where the rate
+  // changed.
+  void Take(const std::optional<DisplayTiming::Compositor>& compositor,
+            std::optional<TimePoint> presented);
+  // The first vertical blank, on the grid, after `t`.
+  TimePoint VblankAfter(TimePoint t) const;
 
   DisplayTiming& timing_;
-  RefreshRate mode_;
+  DisplayTiming::Monitor monitor_;
   RefreshRate rate_;
-  // Slots are origin_ + n periods (exactly, in the rate's fractions of a nanosecond).
+  // Vertical blanks are origin_ + n periods (exactly, in the rate's fractions of a nanosecond):
+  // the compositor's, or where our own frames began.
   std::optional<TimePoint> origin_;
   bool from_compositor_ = false;
-  std::optional<TimePoint> read_at_;
-  std::optional<TimePoint> last_;
-  std::optional<TimePoint> asked_;
-  TimePoint slot_{};
+  bool changed_ = false;
+  RefreshRate compositor_rate_;  // as it said when last asked
+  std::optional<TimePoint> compositor_read_;
+  std::optional<TimePoint> monitor_read_;
 };
 
 }  // namespace rt::windows

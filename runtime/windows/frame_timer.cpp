@@ -18,6 +18,7 @@ FrameTimer::FrameTimer()
       high_resolution_(timer_ != nullptr) {
   if (!timer_) {
     timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    fine_tick_.emplace();
   }
   if (!timer_) {
     throw PlatformError("cannot make a timer for the frames (error " +

@@ -1,7 +1,7 @@
 // The timer a Windows backend waits on for its next frame: a waitable timer that wakes the
 // loop's one wait (MsgWaitForMultipleObjectsEx) at a deadline, to the tenth of a millisecond
-// where the system offers high-resolution timers (Windows 10 1803 on), to the system's tick
-// (about 15.6 ms) where it refuses them.
+// where the system offers high-resolution timers (Windows 10 1803 on), else to the system's
+// tick, which it then asks to be 1 ms for as long as the timer lives.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "runtime/clock.h"
+#include "runtime/windows/fine_system_timer.h"
 
 namespace rt::windows {
 
@@ -33,6 +34,7 @@ class FrameTimer {
   HANDLE timer_ = nullptr;
   bool high_resolution_ = false;
   std::optional<TimePoint> armed_for_;
+  std::optional<FineSystemTimer> fine_tick_;  // only without high resolution
 };
 
 }  // namespace rt::windows

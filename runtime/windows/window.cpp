@@ -13,7 +13,6 @@ namespace rt::windows {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"Tarvel";
 // A form without a border is a popup: its client area is the whole window. It still has a
 // window menu (Alt+Space, the taskbar's menu) and can be minimised, from the menu or by clicking
 // its taskbar button: for a window with no title bar that is most of how a person handles it.
@@ -23,61 +22,16 @@ constexpr DWORD kBorderedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MI
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME;
 
-// Windows passes pointers in its messages' integer parameters, and keeps the Window for each
-// handle in one: casting them back is how its API is used.
-// NOLINTBEGIN(performance-no-int-to-ptr)
-LRESULT CALLBACK Procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* window = reinterpret_cast<Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
-  return window ? window->Handle(handle, message, wparam, lparam)
-                : DefWindowProcW(handle, message, wparam, lparam);
-}
-// NOLINTEND(performance-no-int-to-ptr)
-
-// The program's icon (resource 1, in the executable's resources) at the given size; null
-// where the executable carries none.
-HICON ProgramIcon(int metric_x, int metric_y) {
-  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                       GetSystemMetrics(metric_x), GetSystemMetrics(metric_y),
-                                       LR_DEFAULTCOLOR | LR_SHARED));
-}
-
 std::string LastError() {
   return "error " + std::to_string(GetLastError());
 }
 
 }  // namespace
 
-WindowClass::WindowClass() {
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.style = CS_OWNDC;  // one DC for the window's life, not one per frame
-  window_class.lpfnWndProc = Procedure;
-  window_class.hInstance = GetModuleHandleW(nullptr);
-  window_class.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
-  window_class.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
-  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = nullptr;  // every pixel is the runtime's: nothing is erased first
-  window_class.lpszClassName = kClassName;
-  if (!RegisterClassExW(&window_class)) {
-    throw PlatformError("cannot make a window: the window class was refused (" + LastError() + ")");
-  }
-}
-
-WindowClass::~WindowClass() {
-  UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
-}
-
-const wchar_t* WindowClass::name() const {
-  return kClassName;
-}
-
 Window::Window(const WindowClass& window_class, WindowId id, const WindowSpec& wanted,
-               const Window* parent, std::vector<WindowEvent>& events)
+               const Window* parent, std::vector<WindowEvent>& events, MessagePump& pump)
     : events_(events),
+      pump_(pump),
       id_(id),
       dialog_(wanted.role == WindowSpec::Role::kDialog),
       owner_(parent ? parent->window_ : nullptr),
@@ -113,6 +67,7 @@ Window::Window(const WindowClass& window_class, WindowId id, const WindowSpec& w
     throw PlatformError("cannot make a window's bitmap (" + LastError() + ")");
   }
   MakeBitmap();
+  monitor_ = MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST);
   if (!dialog_) {
     seen_ = std::make_unique<SeenWatch>(window_);
   }
@@ -193,6 +148,9 @@ void Window::Push(WindowEvent event) {
 }
 
 LRESULT Window::Handle(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (pump_.Take(handle, message, wparam)) {
+    return 0;
+  }
   if (seen_ && seen_->Take(message, wparam, lparam)) {
     Push({.kind = WindowEvent::Kind::kVisibilityChanged, .visible = seen_->Seen()});
   }
@@ -213,12 +171,26 @@ LRESULT Window::Handle(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) 
       // A new mode, maybe a new refresh rate: the frames are paced afresh.
       display_changed_ = true;
       break;
+    case WM_WINDOWPOSCHANGED:
+      // Moved onto another monitor, of its own refresh rate: the frames follow that one's.
+      if (HMONITOR now = MonitorFromWindow(handle, MONITOR_DEFAULTTONEAREST); now != monitor_) {
+        monitor_ = now;
+        display_changed_ = true;
+      }
+      break;  // DefWindowProc turns it into WM_SIZE and WM_MOVE
     case WM_SETTINGCHANGE:
       if (wparam == SPI_SETNONCLIENTMETRICS && !dialog_) {
         // The message font changed, and the text stands in it: laid out afresh, same scale.
         Push({.kind = WindowEvent::Kind::kScaleChanged,
               .size = size_,
               .scale = static_cast<float>(DpiOf(handle)) / static_cast<float>(kDefaultDpi)});
+      }
+      break;
+    case WM_EXITMENULOOP:
+      if (!dialog_) {
+        // The system may have drawn on the form while its menu was open (Wine draws the menu's
+        // button in a corner): the frame is painted whole again.
+        Push({.kind = WindowEvent::Kind::kExposed});
       }
       break;
     case WM_ERASEBKGND:
@@ -243,6 +215,7 @@ LRESULT Window::Handle(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) 
       }
       return 0;
     case WM_DPICHANGED:
+      display_changed_ = true;  // on another monitor, most likely
       if (!dialog_) {
         // Moved to a monitor of another DPI: the window takes the size Windows suggests, and
         // its text is laid out afresh there, never stretched.

@@ -12,28 +12,20 @@
 #include <vector>
 
 #include "runtime/backend.h"
+#include "runtime/windows/message_pump.h"
 #include "runtime/windows/seen_watch.h"
+#include "runtime/windows/window_class.h"
 
 namespace rt::windows {
-
-// The window class every Tarvel window is made of, registered while it lives.
-class WindowClass {
- public:
-  WindowClass();
-  ~WindowClass();
-  WindowClass(const WindowClass&) = delete;
-  WindowClass& operator=(const WindowClass&) = delete;
-
-  const wchar_t* name() const;
-};
 
 class Window {
  public:
   // Creates the window, hidden: it is shown with its first frame. A form is centred on the
   // primary monitor's work area; a dialog over `parent`, which it keeps disabled while it is
-  // open, as a modal box does. Throws PlatformError when Windows makes no window.
+  // open, as a modal box does. Its messages pass `pump` first. Throws PlatformError when
+  // Windows makes no window.
   Window(const WindowClass& window_class, WindowId id, const WindowSpec& wanted,
-         const Window* parent, std::vector<WindowEvent>& events);
+         const Window* parent, std::vector<WindowEvent>& events, MessagePump& pump);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -45,7 +37,8 @@ class Window {
   PixelBuffer Buffer();
   void Present(std::span<const PixelRect> damage);
 
-  // Whether the display's mode (size, refresh rate) changed since last asked.
+  // Whether the display's mode (size, refresh rate) changed since last asked, or the window
+  // went to another monitor.
   bool TakeDisplayChanged() { return std::exchange(display_changed_, false); }
 
   // The window procedure, for this window's messages (some come while CreateWindowExW is still
@@ -58,6 +51,7 @@ class Window {
   void Push(WindowEvent event);
 
   std::vector<WindowEvent>& events_;
+  MessagePump& pump_;
   WindowId id_;
   bool dialog_;
   HWND owner_ = nullptr;
@@ -72,6 +66,7 @@ class Window {
   bool shown_ = false;
   std::unique_ptr<SeenWatch> seen_;  // a form's only
   bool display_changed_ = false;
+  HMONITOR monitor_ = nullptr;  // the one it was on when last moved
 };
 
 }  // namespace rt::windows
