@@ -31,7 +31,7 @@ long VoluntarySwitches() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+    if (line.starts_with("voluntary_ctxt_switches:")) {
       return std::atol(line.c_str() + line.find(':') + 1);
     }
   }
@@ -122,7 +122,7 @@ std::pair<double, double> IntervalSpread(const std::vector<Steady::time_point>& 
   if (intervals.empty()) {
     return {0.0, 0.0};
   }
-  std::sort(intervals.begin(), intervals.end());
+  std::ranges::sort(intervals);
   return {intervals[intervals.size() / 100], intervals[intervals.size() * 99 / 100]};
 }
 

@@ -7,7 +7,7 @@
 
 namespace rt {
 
-const PixelBuffer& Surface::Drawable(const PixelBuffer& buffer) {
+PixelBuffer Surface::Drawable(const PixelBuffer& buffer) {
   if (buffer.empty() || buffer.stride < buffer.width * 4 || buffer.stride % 4 != 0) {
     throw std::invalid_argument("not a drawable pixel buffer");
   }

@@ -38,7 +38,7 @@ class Surface {
 
  private:
   // `buffer`, once it is known to be one to draw on.
-  static const PixelBuffer& Drawable(const PixelBuffer& buffer);
+  static PixelBuffer Drawable(const PixelBuffer& buffer);
 
   PixelBuffer buffer_;
   std::unique_ptr<Native> native_;

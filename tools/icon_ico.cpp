@@ -100,7 +100,7 @@ Image Encode(const rt::IconImage& icon, int bits) {
   // One row buffer, cleared for each row.
   Bytes row(std::max(colour_row, mask_row));
   for (int y = icon.height - 1; y >= 0; --y) {
-    std::fill(row.begin(), row.end(), 0);
+    std::ranges::fill(row, 0);
     for (int x = 0; x < icon.width; ++x) {
       const int value = index[at(x, y)];
       const int bit = x * bits;
@@ -110,7 +110,7 @@ Image Encode(const rt::IconImage& icon, int bits) {
     out.insert(out.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(colour_row));
   }
   for (int y = icon.height - 1; y >= 0; --y) {
-    std::fill(row.begin(), row.end(), 0);
+    std::ranges::fill(row, 0);
     for (int x = 0; x < icon.width; ++x) {
       if ((icon.argb[at(x, y)] >> 24) == 0) {
         row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));

@@ -194,7 +194,7 @@ void TextEngine::SetScale(float scale) {
     LOGFONTW& logfont = font->logfont;
     if (font->message_face && !message_face.empty() && message_face.size() < LF_FACESIZE &&
         message_face != reinterpret_cast<const char16_t*>(logfont.lfFaceName)) {
-      std::fill(std::begin(logfont.lfFaceName), std::end(logfont.lfFaceName), L'\0');
+      std::ranges::fill(logfont.lfFaceName, L'\0');
       std::memcpy(logfont.lfFaceName, message_face.data(), message_face.size() * sizeof(wchar_t));
       changed = true;
     }

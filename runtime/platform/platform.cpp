@@ -105,8 +105,8 @@ std::unique_ptr<Backend> OpenDisplay() {
       why += "; " + std::string(error.what());
     }
   }
-  throw PlatformError(
-      why.rfind("cannot open a display: ", 0) == 0 ? why : "cannot open a display: " + why);
+  throw PlatformError(why.starts_with("cannot open a display: ") ? why
+                                                                 : "cannot open a display: " + why);
 }
 
 int RunProject(const Project& project) {

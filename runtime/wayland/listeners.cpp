@@ -51,7 +51,7 @@ std::uint32_t VersionToBind(const wl_interface& interface, std::uint32_t offered
 
 // The connection's.
 
-const wl_registry_listener kRegistryListener = {
+constexpr wl_registry_listener kRegistryListener = {
     .global =
         [](void* data, wl_registry* registry, std::uint32_t name, const char* interface,
            std::uint32_t version) {
@@ -61,14 +61,14 @@ const wl_registry_listener kRegistryListener = {
                         std::uint32_t name) { ConnectionOf(data).RemoveGlobal(name); },
 };
 
-const xdg_wm_base_listener kShellListener = {
+constexpr xdg_wm_base_listener kShellListener = {
     .ping = [](void* /*data*/, xdg_wm_base* shell,
                std::uint32_t serial) { xdg_wm_base_pong(shell, serial); },
 };
 
 // Outputs tell their scale and refresh rate; `done` closes each batch, and windows on them may
 // then have a new scale.
-const wl_output_listener kOutputListener = {
+constexpr wl_output_listener kOutputListener = {
     .geometry = [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                    std::int32_t, const char*, const char*, std::int32_t) {},
     .mode =
@@ -87,7 +87,7 @@ const wl_output_listener kOutputListener = {
 
 // The seat's.
 
-const wl_seat_listener kSeatListener = {
+constexpr wl_seat_listener kSeatListener = {
     .capabilities =
         [](void* data, wl_seat* /*seat*/, std::uint32_t capabilities) {
           ConnectionOf(data).SeatCapabilities(capabilities);
@@ -95,7 +95,7 @@ const wl_seat_listener kSeatListener = {
     .name = [](void*, wl_seat*, const char*) {},
 };
 
-const wl_keyboard_listener kKeyboardListener = {
+constexpr wl_keyboard_listener kKeyboardListener = {
     // Only a few keys matter and their evdev codes are enough: the keymap is not needed.
     .keymap = [](void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) { close(fd); },
     .enter = [](void* data, wl_keyboard*, std::uint32_t, wl_surface* surface,
@@ -111,7 +111,7 @@ const wl_keyboard_listener kKeyboardListener = {
 
 // Slots past version 5 are filled too (the seat is bound at no more), so that headers that know
 // more events still find every slot set.
-const wl_pointer_listener kPointerListener = {
+constexpr wl_pointer_listener kPointerListener = {
     .enter = [](void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
                 wl_fixed_t y) { ConnectionOf(data).PointerEnter(serial, surface, x, y); },
     .leave = [](void* data, wl_pointer*, std::uint32_t,
@@ -133,7 +133,7 @@ const wl_pointer_listener kPointerListener = {
 
 // A window's.
 
-const wl_surface_listener kSurfaceListener = {
+constexpr wl_surface_listener kSurfaceListener = {
     .enter = [](void* data, wl_surface*, wl_output* output) { WindowOf(data).Entered(output); },
     .leave = [](void* data, wl_surface*, wl_output* output) { WindowOf(data).Left(output); },
 #ifdef WL_SURFACE_PREFERRED_BUFFER_SCALE_SINCE_VERSION
@@ -146,12 +146,12 @@ const wl_surface_listener kSurfaceListener = {
 #endif
 };
 
-const xdg_surface_listener kXdgSurfaceListener = {
+constexpr xdg_surface_listener kXdgSurfaceListener = {
     .configure = [](void* data, xdg_surface*,
                     std::uint32_t serial) { WindowOf(data).Configure(serial); },
 };
 
-const xdg_toplevel_listener kToplevelListener = {
+constexpr xdg_toplevel_listener kToplevelListener = {
     .configure =
         [](void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array* states) {
           WindowOf(data).ToplevelConfigure(width, height);
@@ -162,20 +162,20 @@ const xdg_toplevel_listener kToplevelListener = {
     .wm_capabilities = [](void*, xdg_toplevel*, wl_array*) {},
 };
 
-const wp_fractional_scale_v1_listener kFractionalScaleListener = {
+constexpr wp_fractional_scale_v1_listener kFractionalScaleListener = {
     .preferred_scale = [](void* data, wp_fractional_scale_v1*,
                           std::uint32_t scale) { WindowOf(data).PreferredScale(scale); },
 };
 
-const zxdg_toplevel_decoration_v1_listener kDecorationListener = {
+constexpr zxdg_toplevel_decoration_v1_listener kDecorationListener = {
     .configure = [](void*, zxdg_toplevel_decoration_v1*, std::uint32_t) {},
 };
 
-const wl_callback_listener kFrameListener = {
+constexpr wl_callback_listener kFrameListener = {
     .done = [](void* data, wl_callback*, std::uint32_t) { WindowOf(data).FrameDone(); },
 };
 
-const wl_buffer_listener kReleaseListener = {
+constexpr wl_buffer_listener kReleaseListener = {
     .release =
         [](void* data, wl_buffer*) {
           const auto& slot = *static_cast<const Window::Buffers::Slot*>(data);
