@@ -163,11 +163,11 @@ void HeadlessBackend::PaceLikeACompositor(const Compositor& compositor) {
 }
 
 void HeadlessBackend::RetimeAt(TimePoint from, Duration period) {
-  display_->Retime(from, period);
+  display_.value().Retime(from, period);
 }
 
 void HeadlessBackend::StallAt(TimePoint from, Duration length) {
-  display_->Stall(from, length);
+  display_.value().Stall(from, length);
 }
 
 void HeadlessBackend::PeriodChangeAt(TimePoint when, Duration period) {

@@ -51,7 +51,7 @@ void FrameForecast::PacedByClock(bool by_clock) {
 }
 
 TimePoint FrameForecast::Due() const {
-  return *anchor_ + period_ * (since_anchor_ + 1);
+  return anchor_.value() + period_ * (since_anchor_ + 1);
 }
 
 Duration FrameForecast::Margin() const {
