@@ -162,12 +162,26 @@ void HeadlessBackend::PaceLikeACompositor(const Compositor& compositor) {
   display_.emplace(compositor);
 }
 
+ModelDisplay& HeadlessBackend::Display() {
+  if (!display_) {
+    throw std::logic_error("the display is scripted before PaceLikeACompositor");
+  }
+  return *display_;
+}
+
+const ModelDisplay& HeadlessBackend::Display() const {
+  if (!display_) {
+    throw std::logic_error("the display is scripted before PaceLikeACompositor");
+  }
+  return *display_;
+}
+
 void HeadlessBackend::RetimeAt(TimePoint from, Duration period) {
-  display_.value().Retime(from, period);
+  Display().Retime(from, period);
 }
 
 void HeadlessBackend::StallAt(TimePoint from, Duration length) {
-  display_.value().Stall(from, length);
+  Display().Stall(from, length);
 }
 
 void HeadlessBackend::PeriodChangeAt(TimePoint when, Duration period) {

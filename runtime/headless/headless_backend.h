@@ -70,7 +70,7 @@ class HeadlessBackend final : public Backend {
   // For each frame presented in the first window on that display, the repaint that showed it;
   // and the repaint that follows one.
   const std::vector<TimePoint>& ShownAt() const { return shown_at_; }
-  TimePoint RepaintAfter(TimePoint repaint) const { return display_.value().RepaintAfter(repaint); }
+  TimePoint RepaintAfter(TimePoint repaint) const { return Display().RepaintAfter(repaint); }
   // The first window is hidden (minimised, covered) and shown again: nothing calls back in
   // between. With `told`, the platform says so (kVisibilityChanged); else only the silence does.
   void HideAt(TimePoint when, bool told = false);
@@ -121,6 +121,9 @@ class HeadlessBackend final : public Backend {
   std::function<void()> on_present_;
   // When the display calls back for a frame committed at `now`.
   TimePoint CallBackFor(TimePoint now);
+  // The display model; a script that changes it before PaceLikeACompositor is a test's mistake.
+  ModelDisplay& Display();
+  const ModelDisplay& Display() const;
 
   Duration refresh_{0};
   std::optional<ModelDisplay> display_;

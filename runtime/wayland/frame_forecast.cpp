@@ -51,7 +51,8 @@ void FrameForecast::PacedByClock(bool by_clock) {
 }
 
 TimePoint FrameForecast::Due() const {
-  return anchor_.value() + period_ * (since_anchor_ + 1);
+  // Asked only once a callback has been seen; before, the epoch stands in.
+  return anchor_.value_or(TimePoint{}) + period_ * (since_anchor_ + 1);
 }
 
 Duration FrameForecast::Margin() const {

@@ -19,14 +19,14 @@ PeriodCall Find(HMODULE library, const char* name) {
 
 FineSystemTimer::FineSystemTimer()
     : library_(LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
-  if (const PeriodCall begin = Find(library_, "timeBeginPeriod")) {
+  if (PeriodCall begin = Find(library_, "timeBeginPeriod")) {
     granted_ = begin(kMillisecond) == kGranted;
   }
 }
 
 FineSystemTimer::~FineSystemTimer() {
   if (granted_) {
-    if (const PeriodCall end = Find(library_, "timeEndPeriod")) {
+    if (PeriodCall end = Find(library_, "timeEndPeriod")) {
       end(kMillisecond);
     }
   }

@@ -92,10 +92,12 @@ void FramePacer::Read(TimePoint presented, TimePoint now) {
 
 TimePoint FramePacer::VblankAfter(TimePoint t) const {
   const Wide top = kNanosecondsPerSecond * rate_.denominator;
-  const Wide since = (t - *origin_).count();
+  // Before the grid has an origin, it starts at `t`.
+  const TimePoint origin = origin_.value_or(t);
+  const Wide since = (t - origin).count();
   // The first n with n periods (rounded down to the nanosecond) past `since`, and that time.
   const Wide n = -FloorDiv(-(since + 1) * rate_.numerator, top);
-  return *origin_ + Duration(static_cast<Duration::rep>(FloorDiv(n * top, rate_.numerator)));
+  return origin + Duration(static_cast<Duration::rep>(FloorDiv(n * top, rate_.numerator)));
 }
 
 TimePoint FramePacer::NextSlot(TimePoint presented, TimePoint now) {

@@ -90,9 +90,12 @@ bool MessagePump::Take(HWND window, UINT message, WPARAM wparam) {
       return false;
     case WM_EXITMENULOOP:
     case WM_EXITSIZEMOVE:
-      if (loops_ > 0 && --loops_ == 0) {
-        KillTimer(loop_window_, kTick);
-        loop_window_ = nullptr;
+      if (loops_ > 0) {
+        --loops_;
+        if (loops_ == 0) {
+          KillTimer(loop_window_, kTick);
+          loop_window_ = nullptr;
+        }
       }
       return false;
     case WM_TIMER:
