@@ -61,6 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Pace{"RefreshUnknownAndSteady", Duration::zero(), 13'333us, 0us}),
     [](const ::testing::TestParamInfo<Pace>& info) { return std::string(info.param.name); });
 
+TEST(FrameForecast, CallbacksThatStrayFurtherThanTheMarginAreNotHeld) {
+  // mutter 43 nested on a busy machine: its callbacks come up to half a period early or late.
+  // A callback caught on an early look is passed on at once: holding it would steady nothing,
+  // and would cost one more wake-up and delay a commit its next repaint may then miss.
+  ModelCompositor stray(k60Hz, 8ms);
+  Client client(stray, k60Hz);
+  const Tally tally = client.Run(TimePoint{} + 21s, TimePoint{} + 1s);
+  ASSERT_GT(tally.frames, 1000);
+  EXPECT_EQ(tally.worst_hold, Duration::zero());
+  // A steady compositor's callbacks are still held to their usual time.
+  ModelCompositor steady(k60Hz, 200us);
+  Client steady_client(steady, k60Hz);
+  EXPECT_GT(steady_client.Run(TimePoint{} + 21s, TimePoint{} + 1s).worst_hold, Duration::zero());
+}
+
 TEST(FrameForecast, HiddenThenShownAtAnotherPhaseItRelearnsWithinAFewFrames) {
   ModelCompositor compositor(k60Hz, 200us);
   // Shown again 7.3 ms off the old phase.

@@ -103,6 +103,7 @@ TimePoint FrameForecast::CalledBack(TimePoint now, bool watched) {
   const Duration off = now > Due() ? now - Due() : Due() - now;
   // Room for twice the latest deviation, shrinking by a quarter for each sighting that needs
   // less.
+  const Duration jitter_seen = jitter_room_;
   jitter_room_ = std::max(2 * off, jitter_room_ - jitter_room_ / 4);
   const int callbacks = since_anchor_ + 1;
   const bool believed = LearnPeriod(now - *anchor_, callbacks);
@@ -120,7 +121,11 @@ TimePoint FrameForecast::CalledBack(TimePoint now, bool watched) {
   watch_next_ = surprise && callbacks > 1;
   anchor_ = now;
   since_anchor_ = 0;
-  return early_look ? std::clamp(usual, now, now + Margin()) : now;
+  // Held only while the compositor's callbacks keep within the margin: one that strays further
+  // (mutter nested, say, its repaints late or early by a third of a period or more) calls back
+  // no steadier for the hold, which would only cost one more wake-up and a later commit.
+  const bool steady = jitter_seen <= period_ / 4;
+  return early_look && steady ? std::clamp(usual, now, now + Margin()) : now;
 }
 
 bool FrameForecast::LearnPeriod(Duration interval, int callbacks) {

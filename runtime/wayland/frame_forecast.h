@@ -37,7 +37,8 @@ class FrameForecast {
   // The awaited callback was read at `now`. `watched`: the connection was being watched, so it
   // came just then; otherwise it came some time before `now`. Returns when to pass it on: a
   // callback seen on an early look sooner than it is usually read waits until then (by no more
-  // than the margin after its coming), so frames keep a steady period.
+  // than the margin after its coming), so frames keep a steady period; not held when the
+  // compositor's callbacks have lately strayed further than the margin.
   TimePoint CalledBack(TimePoint now, bool watched);
   // Whether the client reads callbacks with frames of its own clock, late on purpose.
   void PacedByClock(bool by_clock);
