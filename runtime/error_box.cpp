@@ -45,7 +45,7 @@ std::vector<std::u16string> Wrap(TextEngine& text, int font, const std::u16strin
     if (end == std::u16string::npos) {
       end = message.size();
     }
-    const std::u16string_view word(message.data() + start, end - start);
+    const std::u16string_view word = std::u16string_view(message).substr(start, end - start);
     std::u16string wider = line;
     if (!wider.empty()) {
       wider.push_back(u' ');

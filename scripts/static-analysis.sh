@@ -58,7 +58,9 @@ if grep -qE '(warning|error):' "$log"; then
 fi
 
 echo "cppcheck"
+# Newer cppcheck (Debian 13's) notes where it limited its analysis of branches: a note, not a
+# finding.
 cppcheck --std=c++20 --language=c++ --enable=warning,performance,portability --inline-suppr \
-  --error-exitcode=1 --quiet -I . runtime form1 tools bench
+  --suppress=normalCheckLevelMaxBranches --error-exitcode=1 --quiet -I . runtime form1 tools bench
 
 echo "static analysis: clean"
