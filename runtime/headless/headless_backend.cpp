@@ -81,11 +81,13 @@ void HeadlessBackend::WaitUntil(TimePoint deadline, std::vector<WindowEvent>& ev
   ++waits_;
   const WindowId top = Topmost();
   if (top != kNoWindow && At(top).wanted.role == WindowSpec::Role::kDialog &&
-      std::ranges::none_of(script_, [](const Scripted& s) { return s.to_top; })) {
+      std::none_of(script_.begin(), script_.end(), [](const Scripted& s) { return s.to_top; })) {
     events.push_back({.kind = WindowEvent::Kind::kCloseRequested, .window = top});
     return;
   }
-  auto first = std::ranges::min_element(script_, {}, &Scripted::when);
+  auto first =
+      std::min_element(script_.begin(), script_.end(),
+                       [](const Scripted& a, const Scripted& b) { return a.when < b.when; });
   // The display's call back comes like any other event, in time order.
   const bool calls_back = call_back_at_ && !hidden_ && *call_back_at_ <= deadline &&
                           (first == script_.end() || *call_back_at_ <= first->when);
