@@ -104,7 +104,7 @@ hide() {
       env "${x11_env[@]}" "$tools/bench/tarvel_cover_screen" >/dev/null 2>&1 &
       cover_pid=$!
       ;;
-    weston) kill -USR1 "$weston_pid" ;;
+    weston) kill -s RTMIN+2 "$weston_pid" ;; # tests/display/weston_signals.h
     sway) SWAYSOCK=$(echo "$work"/sway-run/sway-ipc.*.sock) \
       swaymsg '[app_id=io.github.tarvel.Tarvel] move to workspace 2' >/dev/null ;;
   esac

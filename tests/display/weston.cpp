@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include "display/weston_signals.h"
+
 namespace display_test {
 
 namespace fs = std::filesystem;
@@ -91,11 +93,11 @@ void NestedWeston::Kill() {
 }
 
 void NestedWeston::CloseTopmost() const {
-  kill(server_->pid(), SIGUSR2);
+  kill(server_->pid(), TARVEL_WESTON_CLOSE_SIGNAL);
 }
 
 void NestedWeston::HideOrShowTopmost() const {
-  kill(server_->pid(), SIGUSR1);
+  kill(server_->pid(), TARVEL_WESTON_HIDE_SIGNAL);
 }
 
 void NestedWeston::PressKey(unsigned long keysym) const {
