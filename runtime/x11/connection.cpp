@@ -8,20 +8,12 @@
 #include <cstring>
 #include <memory>
 
+#include "runtime/x11/reply.h"
 #include "runtime/x11/scale.h"
 
 namespace rt::x11 {
 
 namespace {
-
-// A reply from XCB, freed with it.
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-Reply<T> Take(T* reply) {
-  return Reply<T>(reply, &std::free);
-}
 
 [[noreturn]] void CannotOpen(const std::string& why) {
   throw PlatformError("cannot open a display: " + why);

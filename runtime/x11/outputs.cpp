@@ -5,17 +5,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "runtime/x11/reply.h"
+
 namespace rt::x11 {
 
 namespace {
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-Reply<T> Take(T* reply) {
-  return Reply<T>(reply, &std::free);
-}
 
 Duration PeriodOf(const xcb_randr_mode_info_t& mode) {
   std::uint64_t lines = mode.vtotal;
