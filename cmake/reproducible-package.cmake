@@ -4,9 +4,8 @@
 # Without SOURCE_DATE_EPOCH, packages are made as they always were.
 if(WIN32)
   # makensis keeps each packed file's time, and CPack writes one of those files (the options
-  # page's .ini) as it packs: the installer keeps none. Installed files take the time they are
-  # installed.
-  string(APPEND CPACK_NSIS_DEFINES "\nSetDateSave off")
+  # page's .ini) as it packs: the installer keeps none.
+  list(APPEND TARVEL_NSIS_FIRST ${PROJECT_SOURCE_DIR}/resources/windows/reproducible.nsh)
   # Its PE header then gets the commit's time (makensis leaves its stub's).
   set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-installer-time.cmake)
 endif()

@@ -7,8 +7,9 @@ math(EXPR TARVEL_VERSION_MAJOR "${PROJECT_VERSION_MAJOR}")
 math(EXPR TARVEL_VERSION_MINOR "${PROJECT_VERSION_MINOR}")
 configure_file(${PROJECT_SOURCE_DIR}/resources/windows/installer.nsh.in
                ${PROJECT_BINARY_DIR}/installer.nsh @ONLY)
-# Single quotes: CPack's config file would mangle double ones.
-string(APPEND CPACK_NSIS_DEFINES "\n!include '${PROJECT_BINARY_DIR}/installer.nsh'")
+# makensis reads them around CPack's script (cmake/makensis.sh.in).
+list(APPEND TARVEL_NSIS_FIRST ${PROJECT_SOURCE_DIR}/resources/windows/installer-first.nsh)
+list(APPEND TARVEL_NSIS_LAST ${PROJECT_BINARY_DIR}/installer.nsh)
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call TarvelBeforeCopy")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call TarvelAfterCopy")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.TarvelBeforeRemove")

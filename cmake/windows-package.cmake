@@ -33,11 +33,20 @@ set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/resources/tarvel.ico)
 set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/resources/tarvel.ico)
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tarvel)
-# makensis from Debian's nsis package, making a 64-bit installer like the program it installs.
-set(CPACK_NSIS_EXECUTABLE makensis)
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 include(${CMAKE_CURRENT_LIST_DIR}/windows-installer.cmake)
 # The same bytes from the same commit (with SOURCE_DATE_EPOCH set, as scripts/release.sh does).
 include(${PROJECT_SOURCE_DIR}/cmake/reproducible-package.cmake)
+# makensis from Debian's nsis package, reading the NSIS scripts of ours listed in
+# TARVEL_NSIS_FIRST (before CPack's) and TARVEL_NSIS_LAST (after it) by the two files above.
+foreach(place FIRST LAST)
+  set(TARVEL_NSIS_${place}_ARGUMENTS "")
+  foreach(script IN LISTS TARVEL_NSIS_${place})
+    string(APPEND TARVEL_NSIS_${place}_ARGUMENTS " '${script}'")
+  endforeach()
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/makensis.sh.in ${PROJECT_BINARY_DIR}/makensis.sh @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE)
+set(CPACK_NSIS_EXECUTABLE ${PROJECT_BINARY_DIR}/makensis.sh)
 include(CPack)
