@@ -12,6 +12,7 @@
 #elif defined(_WIN32)
 #include "runtime/windows/dpi.h"
 #include "runtime/windows/failure_box.h"
+#include "runtime/windows/system_library.h"
 #include "runtime/windows/windows_backend.h"
 #else
 #include <sys/stat.h>
@@ -42,6 +43,8 @@ int RunProject(const Project& project) {
 #elif defined(_WIN32)
 
 std::unique_ptr<Backend> OpenDisplay() {
+  // Before anything loads a library: none may come from the program's own folder.
+  windows::LimitLibrarySearch();
   // Before any window: Windows must know at once that Tarvel draws at each monitor's DPI.
   windows::BecomeDpiAware();
   return MakeWindowsBackend();

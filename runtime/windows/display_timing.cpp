@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "runtime/windows/system_library.h"
+
 namespace rt::windows {
 
 namespace {
@@ -17,7 +19,7 @@ constexpr std::chrono::seconds kBelievable{1};
 
 SystemDisplayTiming::SystemDisplayTiming() {
   QueryPerformanceFrequency(&counter_frequency_);
-  HMODULE library = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  HMODULE library = LoadSystemLibrary(L"dwmapi.dll");
   if (library) {
     // Through a plain function pointer: GetProcAddress hands every function out as one type.
     timing_call_ = reinterpret_cast<TimingCall>(reinterpret_cast<void (*)()>(  // NOLINT

@@ -1,23 +1,10 @@
 #include "runtime/windows/dpi.h"
 
+#include "runtime/windows/system_library.h"
+
 namespace rt::windows {
 
 namespace {
-
-// A function of a system library, or null where this Windows has none.
-template <class Function>
-Function Find(const wchar_t* library, const char* name) {
-  HMODULE module = GetModuleHandleW(library);
-  if (!module) {
-    module = LoadLibraryW(library);
-  }
-  if (!module) {
-    return nullptr;
-  }
-  // Through a plain function pointer: GetProcAddress hands every function out as one type.
-  return reinterpret_cast<Function>(
-      reinterpret_cast<void (*)()>(GetProcAddress(module, name)));  // NOLINT
-}
 
 // From shellscalingapi.h, which older headers lack.
 constexpr int kProcessPerMonitorDpiAware = 2;
@@ -31,15 +18,16 @@ void BecomeDpiAware() {
   using Aware = BOOL(WINAPI*)();
   // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2.
   const auto per_monitor_v2 = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4));  // NOLINT
-  if (const auto set_context = Find<Context>(L"user32.dll", "SetProcessDpiAwarenessContext");
+  if (const auto set_context =
+          SystemFunction<Context>(L"user32.dll", "SetProcessDpiAwarenessContext");
       set_context && set_context(per_monitor_v2)) {
     return;
   }
-  if (const auto set_awareness = Find<Awareness>(L"shcore.dll", "SetProcessDpiAwareness");
+  if (const auto set_awareness = SystemFunction<Awareness>(L"shcore.dll", "SetProcessDpiAwareness");
       set_awareness && SUCCEEDED(set_awareness(kProcessPerMonitorDpiAware))) {
     return;
   }
-  if (const auto set_aware = Find<Aware>(L"user32.dll", "SetProcessDPIAware")) {
+  if (const auto set_aware = SystemFunction<Aware>(L"user32.dll", "SetProcessDPIAware")) {
     set_aware();
   }
 }
@@ -48,7 +36,7 @@ unsigned DpiOf(HWND window) {
   using ForWindow = UINT(WINAPI*)(HWND);
   using ForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
   if (window) {
-    if (const auto for_window = Find<ForWindow>(L"user32.dll", "GetDpiForWindow")) {
+    if (const auto for_window = SystemFunction<ForWindow>(L"user32.dll", "GetDpiForWindow")) {
       if (const UINT dpi = for_window(window)) {
         return dpi;
       }
@@ -56,7 +44,7 @@ unsigned DpiOf(HWND window) {
   }
   HMONITOR monitor = window ? MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY)
                             : MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
-  if (const auto for_monitor = Find<ForMonitor>(L"shcore.dll", "GetDpiForMonitor")) {
+  if (const auto for_monitor = SystemFunction<ForMonitor>(L"shcore.dll", "GetDpiForMonitor")) {
     UINT x = 0;
     UINT y = 0;
     if (SUCCEEDED(for_monitor(monitor, kMonitorDpiEffective, &x, &y)) && x > 0) {
@@ -75,7 +63,7 @@ unsigned DpiOf(HWND window) {
 RECT OuterRect(int width, int height, DWORD style, DWORD ex_style, unsigned dpi) {
   using ForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
   RECT rect{0, 0, width, height};
-  if (const auto for_dpi = Find<ForDpi>(L"user32.dll", "AdjustWindowRectExForDpi")) {
+  if (const auto for_dpi = SystemFunction<ForDpi>(L"user32.dll", "AdjustWindowRectExForDpi")) {
     if (for_dpi(&rect, style, FALSE, ex_style, dpi)) {
       return rect;
     }

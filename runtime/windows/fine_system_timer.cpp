@@ -1,5 +1,7 @@
 #include "runtime/windows/fine_system_timer.h"
 
+#include "runtime/windows/system_library.h"
+
 namespace rt::windows {
 
 namespace {
@@ -17,8 +19,7 @@ PeriodCall Find(HMODULE library, const char* name) {
 
 }  // namespace
 
-FineSystemTimer::FineSystemTimer()
-    : library_(LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+FineSystemTimer::FineSystemTimer() : library_(LoadSystemLibrary(L"winmm.dll")) {
   if (PeriodCall begin = Find(library_, "timeBeginPeriod")) {
     granted_ = begin(kMillisecond) == kGranted;
   }

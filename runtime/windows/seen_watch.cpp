@@ -1,5 +1,7 @@
 #include "runtime/windows/seen_watch.h"
 
+#include "runtime/windows/system_library.h"
+
 namespace rt::windows {
 
 namespace {
@@ -17,19 +19,6 @@ constexpr GUID kConsoleDisplayState = {         // GUID_CONSOLE_DISPLAY_STATE: 0
     0x47a0,
     {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
-// A function of a system library, or null where this Windows has none.
-template <class Function>
-Function Find(const wchar_t* library, const char* name) {
-  HMODULE module = GetModuleHandleW(library);
-  if (!module) {
-    module = LoadLibraryW(library);
-  }
-  // Through a plain function pointer: GetProcAddress hands every function out as one type.
-  return module ? reinterpret_cast<Function>(
-                      reinterpret_cast<void (*)()>(GetProcAddress(module, name)))  // NOLINT
-                : nullptr;
-}
-
 using RegisterSession = BOOL(WINAPI*)(HWND, DWORD);
 using UnregisterSession = BOOL(WINAPI*)(HWND);
 using RegisterPower = HANDLE(WINAPI*)(HANDLE, const GUID*, DWORD);
@@ -38,10 +27,12 @@ using UnregisterPower = BOOL(WINAPI*)(HANDLE);
 }  // namespace
 
 SeenWatch::SeenWatch(HWND window) : window_(window) {
-  if (const auto watch = Find<RegisterSession>(L"wtsapi32.dll", "WTSRegisterSessionNotification")) {
+  if (const auto watch =
+          SystemFunction<RegisterSession>(L"wtsapi32.dll", "WTSRegisterSessionNotification")) {
     session_watched_ = watch(window_, kThisSession) != FALSE;
   }
-  if (const auto watch = Find<RegisterPower>(L"user32.dll", "RegisterPowerSettingNotification")) {
+  if (const auto watch =
+          SystemFunction<RegisterPower>(L"user32.dll", "RegisterPowerSettingNotification")) {
     display_watch_ = watch(window_, &kConsoleDisplayState, kToWindow);
   }
   minimised_ = IsIconic(window_) != FALSE;
@@ -49,14 +40,14 @@ SeenWatch::SeenWatch(HWND window) : window_(window) {
 
 SeenWatch::~SeenWatch() {
   if (session_watched_) {
-    if (const auto stop =
-            Find<UnregisterSession>(L"wtsapi32.dll", "WTSUnRegisterSessionNotification")) {
+    if (const auto stop = SystemFunction<UnregisterSession>(L"wtsapi32.dll",
+                                                            "WTSUnRegisterSessionNotification")) {
       stop(window_);
     }
   }
   if (display_watch_) {
     if (const auto stop =
-            Find<UnregisterPower>(L"user32.dll", "UnregisterPowerSettingNotification")) {
+            SystemFunction<UnregisterPower>(L"user32.dll", "UnregisterPowerSettingNotification")) {
       stop(display_watch_);
     }
   }
