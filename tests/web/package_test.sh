@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The web package: cpack makes tarvel-VERSION-web.zip holding the whole site in one folder, and
-# the site names only its own files, by relative URLs, so it works from any host and path.
+# The web package: cpack makes tarvel-VERSION-web.zip holding the whole site in one folder, with
+# the licence and a readme naming the version, and the site names only its own files, by relative URLs, so it works from any host and path.
 #   bash package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -22,6 +22,8 @@ for file in index.html start.js tarvel.css tarvel.js tarvel.wasm manifest.webman
   [ -s "$site/$file" ] || fail "$file missing from the package"
 done
 [ "$(find "$work" -mindepth 1 -maxdepth 1 | wc -l)" -eq 1 ] || fail "more than one folder"
+cmp -s "$site/LICENSE" "$(dirname "$0")/../../LICENSE" || fail "LICENSE is not the project's licence"
+grep -q "^Tarvel $version for the web$" "$site/README.txt" || fail "README.txt does not name the version"
 
 # Every URL the page and manifest name is one of the site's own files, relative.
 urls=$(grep -ohE '(href|src)="[^"]*"' "$site/index.html" | sed -E 's/^[a-z]+="(.*)"$/\1/'
