@@ -42,6 +42,8 @@ constexpr bool kCountsMalloc = true;
 constexpr bool kCountsMalloc = false;
 #endif
 
+// Every form of new a library may call is replaced, the nothrow one too (googletest 1.16 uses
+// it): a sanitizer's own new freed by the delete below would be a mismatch.
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) {
@@ -49,7 +51,14 @@ void* operator new(std::size_t size) {
   }
   throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
+  ++allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
 void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t& /*tag*/) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t /*size*/) noexcept {
