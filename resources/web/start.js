@@ -4,11 +4,21 @@
 (function () {
   const status = document.getElementById('status');
 
-  // Says in the page that the program has ended, with its status, and why if it could not run.
+  // Says in the page, in the visitor's words, that the program has ended, and why if it could
+  // not run; the tab's title says it too. The exit status, for whoever automates the page, is
+  // the line's data-status and goes to the console.
   function ended(code, reason) {
-    status.textContent = reason
-      ? 'Tarvel cannot run in this browser: ' + reason + '. It has ended with status ' + code + '.'
-      : 'Tarvel has ended with status ' + code + '.';
+    if (reason) {
+      status.textContent = 'Tarvel cannot run in this browser: ' + reason +
+        '. Try another browser, or a newer version of this one.';
+    } else if (code === 1) {
+      status.textContent = 'Tarvel has ended after a run-time error.';
+    } else {
+      status.textContent = 'Tarvel has ended.';
+    }
+    status.dataset.status = String(code);
+    document.title = 'Tarvel has ended';
+    console.log('Tarvel: ended with status ' + code);
   }
 
   function fail(reason) {
@@ -31,6 +41,31 @@
     ended: ended,
     onAbort: function () {
       ended(2, 'its WebAssembly could not start');
+    },
+    // The module, fetched once (the page preloads it): compiled as it arrives where the host
+    // says it is WebAssembly, else from its bytes. Left to the loader, a module served as a
+    // plain file would be fetched a second time, with two errors on the console.
+    instantiateWasm: function (imports, receive) {
+      fetch('tarvel.wasm')
+        .then(function (response) {
+          if (!response.ok) {
+            throw new Error('status ' + response.status);
+          }
+          const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
+          if (type === 'application/wasm' && typeof WebAssembly.instantiateStreaming === 'function') {
+            return WebAssembly.instantiateStreaming(response, imports);
+          }
+          return response.arrayBuffer().then(function (bytes) {
+            return WebAssembly.instantiate(bytes, imports);
+          });
+        })
+        .then(function (made) {
+          receive(made.instance, made.module);
+        })
+        .catch(function (error) {
+          fail('its WebAssembly could not start (' + error.message + ')');
+        });
+      return {};
     },
   };
   const program = document.createElement('script');

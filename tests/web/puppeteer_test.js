@@ -29,7 +29,32 @@ async function runsCleanly(browser, origin) {
   const [first, second] = await redTextMoves(screenshot);
   console.log(engine + ': red text at ' + JSON.stringify(first) + ' then ' + JSON.stringify(second));
   cleanRun(record, origin);
+  fetchedOnce(record);
   await page.close();
+}
+
+// The program and its module are each fetched once, preloaded or not.
+function fetchedOnce(record) {
+  for (const file of ['tarvel.js', 'tarvel.wasm']) {
+    const times = record.requests.filter((url) => url.endsWith('/' + file)).length;
+    check(times === 1, file + ' fetched ' + times + ' times');
+  }
+}
+
+// A host that serves the module as a plain file: it still runs, fetched once, with a clean
+// console.
+async function plainModuleType(browser, site) {
+  const plain = await serve(site, 'application/octet-stream');
+  try {
+    const {page, record} = await open(browser, plain.origin + '/');
+    await poll('the title "Form1" (module served as a plain file)',
+        async () => (await page.title()) === 'Form1');
+    cleanRun(record, plain.origin);
+    fetchedOnce(record);
+    await page.close();
+  } finally {
+    plain.close();
+  }
 }
 
 // At `scale` device pixels per CSS pixel the text is drawn at the device's pixels, with a
@@ -112,7 +137,10 @@ async function errorBoxThenEnded(browser, origin) {
   await page.keyboard.press('Enter');
   const said = await poll('the page saying it ended', () => page.evaluate(() =>
     !document.querySelector('dialog.box') && document.getElementById('status').textContent));
-  check(said === 'Tarvel has ended with status 1.', 'the page says: ' + said);
+  check(said === 'Tarvel has ended after a run-time error.', 'the page says: ' + said);
+  const [title, code] = await page.evaluate(() =>
+    [document.title, document.getElementById('status').dataset.status]);
+  check(title === 'Tarvel has ended' && code === '1', 'title ' + title + ', status ' + code);
   await page.close();
 }
 
@@ -172,8 +200,8 @@ async function noScript(browser, origin) {
   await page.close();
 }
 
-// Without a 2D canvas or WebAssembly, or with WebAssembly refused, the page says so, with
-// status 2.
+// Without a 2D canvas or WebAssembly, or with WebAssembly refused, the page says so in plain
+// words, with status 2 for automation.
 async function platformFailures(browser, origin) {
   const lacks = {
     'no 2D canvas': () => {
@@ -192,8 +220,10 @@ async function platformFailures(browser, origin) {
     const {page, record} = await open(browser, origin + '/', {before});
     const said = await poll('the page saying it cannot run (' + what + ')', () =>
       page.evaluate(() => document.getElementById('status').textContent));
-    check(/^Tarvel cannot run in this browser: .+\. It has ended with status 2\.$/.test(said),
-        what + ': the page says ' + said);
+    check(/^Tarvel cannot run in this browser: .+\. Try another browser, or a newer version of this one\.$/
+        .test(said), what + ': the page says ' + said);
+    const code = await page.evaluate(() => document.getElementById('status').dataset.status);
+    check(code === '2', what + ': status ' + code);
     check(record.console.some((message) => message.type === 'error'),
         what + ': the console says so too');
     console.log(engine + ', ' + what + ': ' + said);
@@ -207,6 +237,7 @@ async function platformFailures(browser, origin) {
   const browser = await launch(engine);
   try {
     await runsCleanly(browser, server.origin);
+    await plainModuleType(browser, site);
     await oneFramePerAnimationFrameAfterASlowStart(browser, server.origin);
     if (engine === 'chromium') {
       await crispAt(browser, server.origin, 1.5);

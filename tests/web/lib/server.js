@@ -1,13 +1,23 @@
 // A static file server on 127.0.0.1 for the built site, as any static host would serve it:
-// python's http.server, which serves .wasm as application/wasm.
+// python's http.server, which serves .wasm as application/wasm, or with `wasmType` as a host
+// that does not know the type would (application/octet-stream).
 'use strict';
 const {spawn} = require('child_process');
 
+const withType = 'import functools, http.server, sys\n' +
+    'handler = http.server.SimpleHTTPRequestHandler\n' +
+    'handler.extensions_map = {**handler.extensions_map, ".wasm": sys.argv[2]}\n' +
+    'server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),\n' +
+    '    functools.partial(handler, directory=sys.argv[1]))\n' +
+    'print("port", server.server_address[1])\n' +
+    'server.serve_forever()\n';
+
 // Serves `directory`; resolves to {origin, close} once it listens.
-function serve(directory) {
+function serve(directory, wasmType) {
+  const args = wasmType ? ['-u', '-c', withType, directory, wasmType] :
+    ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', directory, '0'];
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
-      '--directory', directory, '0'], {stdio: ['ignore', 'pipe', 'ignore']});
+    const server = spawn('python3', args, {stdio: ['ignore', 'pipe', 'ignore']});
     let said = '';
     server.on('error', reject);
     server.on('exit', (code) => reject(new Error('the file server ended: ' + code)));
