@@ -2,10 +2,10 @@
 # How big and how light the web page is: each file of the site and the whole gzip-compressed,
 # then the browsers' figures (bench/web_figures.js): navigation to the first red pixel in
 # headless Chromium, frames a second and frames drawn per animation frame in Chromium, Firefox
-# and WebKitGTK, Chromium's renderer busy share against an empty animation frame page, and frames
-# drawn per animation frame after a slow start in Chromium and Firefox, load after load. It
-# reports figures; it passes or fails nothing. Needs the web build and the browser tests' npm
-# packages (scripts/test.sh makes both).
+# and WebKitGTK, Chromium's renderer busy share against an empty animation frame page (at 1 and
+# 3 device pixels per CSS pixel), and frames drawn per animation frame after a slow start in
+# Chromium and Firefox, load after load. It reports figures; it passes or fails nothing. Needs
+# the web build and the browser tests' npm packages (scripts/test.sh makes both).
 #
 #   bash bench/measure-web.sh [SECONDS] [LOADS]   (default 10 for each frame count, 10 loads)
 set -euo pipefail

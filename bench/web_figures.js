@@ -5,7 +5,7 @@
 // drawn per animation frame in Chromium, Firefox and WebKitGTK; the same in Chromium and Firefox
 // over three seconds after a slow start (the page's first ten animation frames kept busy for
 // 24 ms each), in LOADS loads (default 10); the Chromium renderer's main thread busy share
-// against a page that only asks for animation frames.
+// against a page that only asks for animation frames, at 1 and 3 device pixels per CSS pixel.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -84,12 +84,19 @@ async function chromiumAndFirefox(origin, emptyOrigin) {
     await poll('frames', () => page.evaluate(drawing));
     framesRow(engine, await page.evaluate(countFrames, seconds * 1000));
     if (engine === 'chromium') {
-      const tarvel = await busyShare(page);
-      const empty = await open(browser, emptyOrigin + '/');
-      const idle = await busyShare(empty.page);
-      await empty.page.close();
-      row('chromium: renderer main thread busy, Tarvel', (100 * tarvel).toFixed(2) + ' %');
-      row('chromium: the same, empty animation frame page', (100 * idle).toFixed(2) + ' %');
+      for (const scale of [1, 3]) {
+        const shown = await open(browser, origin + '/', {scale});
+        await poll('frames', () => shown.page.evaluate(drawing));
+        const tarvel = await busyShare(shown.page);
+        await shown.page.close();
+        const empty = await open(browser, emptyOrigin + '/', {scale});
+        const idle = await busyShare(empty.page);
+        await empty.page.close();
+        row('chromium: renderer main thread busy, Tarvel, DPR ' + scale,
+            (100 * tarvel).toFixed(2) + ' %');
+        row('chromium: the same, empty animation frame page, DPR ' + scale,
+            (100 * idle).toFixed(2) + ' %');
+      }
     }
     await page.close();
     await afterASlowStart(browser, engine, origin);

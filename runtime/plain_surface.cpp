@@ -1,5 +1,5 @@
-// Surfaces for the text engines that draw their text into a scratch bitmap of their own (GDI's,
-// the browser canvas's): plain memory, so a surface keeps nothing more.
+// Surfaces for GDI's text engine, which draws its text into a scratch bitmap of its own: plain
+// memory, so a surface keeps nothing more.
 #include "runtime/surface.h"
 
 namespace rt {
@@ -10,5 +10,9 @@ Surface::Surface(const PixelBuffer& buffer)
     : buffer_(Drawable(buffer)), native_(std::make_unique<Native>()) {}
 
 Surface::~Surface() = default;
+
+bool Surface::FillNatively(const PixelRect& /*area*/, Color /*color*/) {
+  return false;
+}
 
 }  // namespace rt

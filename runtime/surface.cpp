@@ -24,7 +24,7 @@ bool Surface::Wraps(const PixelBuffer& buffer) const {
 void Surface::Fill(const PixelRect& rect,  // NOLINT(readability-make-member-function-const)
                    Color color) {
   const PixelRect area = Intersect(rect, Bounds());
-  if (area.empty()) {
+  if (area.empty() || FillNatively(area, color)) {
     return;
   }
   const std::uint32_t pixel = Xrgb(color);

@@ -39,6 +39,9 @@ class Surface {
  private:
   // `buffer`, once it is known to be one to draw on.
   static PixelBuffer Drawable(const PixelBuffer& buffer);
+  // Fills `area` (inside the surface) by the implementation's own means where it draws the
+  // pixels somewhere other than their memory (the browser's canvas); false where it does not.
+  bool FillNatively(const PixelRect& area, Color color);
 
   PixelBuffer buffer_;
   std::unique_ptr<Native> native_;

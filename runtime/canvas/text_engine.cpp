@@ -3,12 +3,14 @@
 // A font is a CSS font: the design's "Sans Serif" (and any family the browser may lack) falls
 // back to the browser's `sans-serif`, at the design's points (96 pixels an inch, times the
 // scale). A canvas both measures (measureText, with the font's ascent and descent for the
-// height) and draws it (text.js), so a label fits what is drawn.
+// height) and draws it (text.js), so a label fits what is drawn: straight onto the page's canvas
+// where that shows the surface (canvas/surface.cpp), else through a scratch canvas into memory.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "runtime/backend.h"
+#include "runtime/canvas/surface_native.h"
 #include "runtime/canvas/text_js.h"
 #include "runtime/pixel_buffer.h"
 #include "runtime/surface.h"
@@ -96,8 +98,14 @@ void TextEngine::Draw(Surface& target, int font_handle, std::u16string_view text
   const std::uint32_t rgb = Xrgb(color);
   const PixelBuffer& pixels = target.Buffer();
   const int baseline = y + font.ascent;
-  tarvel_text_draw(font.css.c_str(), text.data(), static_cast<int>(text.size()), x, baseline, rgb,
-                   pixels.pixels, pixels.stride, area.x, area.y, area.width, area.height);
+  const int length = static_cast<int>(text.size());
+  if (target.native().on_canvas) {
+    tarvel_canvas_text(pixels.pixels, font.css.c_str(), text.data(), length, x, baseline, rgb,
+                       area.x, area.y, area.width, area.height);
+  } else {
+    tarvel_text_draw(font.css.c_str(), text.data(), length, x, baseline, rgb, pixels.pixels,
+                     pixels.stride, area.x, area.y, area.width, area.height);
+  }
   if (font.design.underline || font.design.strikeout) {
     const int width = Measure(font_handle, text).width;
     if (font.design.underline) {

@@ -19,4 +19,8 @@ Surface::~Surface() {
   pixman_image_unref(native_->image);
 }
 
+bool Surface::FillNatively(const PixelRect& /*area*/, Color /*color*/) {
+  return false;
+}
+
 }  // namespace rt

@@ -1,6 +1,7 @@
 // The page's side of the web backend (web_backend.cpp): the form's canvas, the error box's
-// dialog, input on the dialog, and the line that says the program has ended. Every window's
-// pixels live in wasm memory as XRGB; presenting copies the changed areas onto its canvas.
+// dialog, input on the dialog, and the line that says the program has ended. Each window's
+// canvas is known by the address of the pixels the runtime draws (canvas/text.js's
+// tarvelCanvases), so its surfaces draw straight onto the canvas: presenting copies nothing.
 mergeInto(LibraryManager.library, {
   $tarvelPage: {
     windows: [],
@@ -62,8 +63,8 @@ mergeInto(LibraryManager.library, {
   // Opens a window: the page's form canvas for a form, a modal dialog holding a canvas of its
   // own for a box. Its title names it for assistive technology; a box's text is in the page
   // as text, beside its pixels. Returns its number, or -1 when no 2D canvas can be had.
-  tarvel_page_open__deps: ['$tarvelPage'],
-  tarvel_page_open: function (dialog, width, height, title, text) {
+  tarvel_page_open__deps: ['$tarvelPage', '$tarvelCanvases'],
+  tarvel_page_open: function (dialog, width, height, title, text, pixels) {
     tarvelPage.listen();
     const name = UTF8ToString(title);
     let canvas;
@@ -98,7 +99,9 @@ mergeInto(LibraryManager.library, {
     }
     const id = tarvelPage.windows.length;
     // `presents` counts the frames shown, for the tests and the benchmark.
-    const win = {canvas: canvas, context: context, dialog: box, shown: false, presents: 0};
+    const win = {canvas: canvas, context: context, dialog: box, shown: false, presents: 0,
+      pixels: pixels};
+    tarvelCanvases[pixels] = context;
     tarvelPage.windows.push(win);
     if (box) {
       const at = function (event) {
@@ -116,9 +119,12 @@ mergeInto(LibraryManager.library, {
     return id;
   },
 
-  tarvel_page_close__deps: ['$tarvelPage'],
+  tarvel_page_close__deps: ['$tarvelPage', '$tarvelCanvases'],
   tarvel_page_close: function (id) {
     const win = tarvelPage.windows[id];
+    if (win) {
+      delete tarvelCanvases[win.pixels];
+    }
     if (win && win.dialog) {
       win.dialog.close();
       win.dialog.remove();
@@ -126,27 +132,21 @@ mergeInto(LibraryManager.library, {
     tarvelPage.windows[id] = null;
   },
 
-  // A window's backing store follows a new device pixel ratio: `width` x `height` pixels.
-  tarvel_page_resize__deps: ['$tarvelPage'],
-  tarvel_page_resize: function (id, width, height) {
+  // A window's backing store follows a new device pixel ratio: `width` x `height` pixels, which
+  // the runtime now draws as the ones at `pixels`.
+  tarvel_page_resize__deps: ['$tarvelPage', '$tarvelCanvases'],
+  tarvel_page_resize: function (id, width, height, pixels) {
     const win = tarvelPage.windows[id];
+    delete tarvelCanvases[win.pixels];
     win.canvas.width = width;
     win.canvas.height = height;
+    win.context.tarvelFont = null;  // a new size resets the context, font and all
+    win.pixels = pixels;
+    tarvelCanvases[pixels] = win.context;
     tarvelPage.centre(win);
   },
 
-  // Copies an area of the window's XRGB pixels onto its canvas.
-  tarvel_page_put__deps: ['$tarvelPage', '$tarvelPixelImage'],
-  tarvel_page_put: function (id, pixels, stride, left, top, width, height) {
-    const win = tarvelPage.windows[id];
-    if (width <= 0 || height <= 0) {
-      return;
-    }
-    const image = tarvelPixelImage(win.context, pixels, stride, left, top, width, height);
-    win.context.putImageData(image, left, top);
-  },
-
-  // A frame's areas have all been copied: the first frame shows the window.
+  // A frame has been drawn: the first one shows the window.
   tarvel_page_presented__deps: ['$tarvelPage'],
   tarvel_page_presented: function (id) {
     const win = tarvelPage.windows[id];

@@ -52,7 +52,7 @@ WindowId WebBackend::OpenWindow(const WindowSpec& wanted) {
                        0);
   window.page_id =
       tarvel_page_open(window.dialog ? 1 : 0, wanted.client.width, wanted.client.height,
-                       wanted.title.c_str(), wanted.text.c_str());
+                       wanted.title.c_str(), wanted.text.c_str(), window.pixels.data());
   if (window.page_id < 0) {
     throw PlatformError("this browser gives no 2D canvas to draw on");
   }
@@ -84,13 +84,9 @@ PixelBuffer WebBackend::Buffer(WindowId window) {
   return {drawn.pixels.data(), drawn.size.width, drawn.size.height, drawn.size.width * 4};
 }
 
-void WebBackend::Present(WindowId window, std::span<const PixelRect> damage) {
+void WebBackend::Present(WindowId window, std::span<const PixelRect> /*damage*/) {
+  // The frame is on the canvas already: its surfaces drew straight onto it.
   Window& shown = At(window);
-  for (const PixelRect& rect : damage) {
-    const PixelRect area = Intersect(rect, {0, 0, shown.size.width, shown.size.height});
-    tarvel_page_put(shown.page_id, shown.pixels.data(), shown.size.width * 4, area.x, area.y,
-                    area.width, area.height);
-  }
   tarvel_page_presented(shown.page_id);
   if (window == kForm) {
     presentable_ = false;
@@ -157,7 +153,7 @@ void WebBackend::Follow(float ratio) {
   form.size = {DevicePixels(css_width_, ratio), DevicePixels(css_height_, ratio)};
   form.pixels.assign(
       static_cast<std::size_t>(form.size.width) * static_cast<std::size_t>(form.size.height), 0);
-  tarvel_page_resize(form.page_id, form.size.width, form.size.height);
+  tarvel_page_resize(form.page_id, form.size.width, form.size.height, form.pixels.data());
   arrived_.push_back({.kind = WindowEvent::Kind::kScaleChanged,
                       .window = kForm,
                       .size = form.size,

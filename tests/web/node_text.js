@@ -63,4 +63,16 @@ mergeInto(LibraryManager.library, {
       }
     }
   },
+
+  // Node has no page and so no canvas showing any pixels: every surface is plain memory, and
+  // the calls that draw onto a canvas are never made.
+  tarvel_canvas_find: function () {
+    return 0;
+  },
+  tarvel_canvas_fill: function () {
+    throw new Error('no canvas under node');
+  },
+  tarvel_canvas_text: function () {
+    throw new Error('no canvas under node');
+  },
 });

@@ -41,6 +41,27 @@ function fetchedOnce(record) {
   }
 }
 
+// Frames go straight onto the form's canvas, as the browser draws fills and text: no pixels
+// are read back or put, frame after frame.
+async function drawnStraightOntoTheCanvas(browser, origin) {
+  const count = () => {
+    window.pixelCalls = 0;
+    for (const name of ['getImageData', 'putImageData']) {
+      const original = CanvasRenderingContext2D.prototype[name];
+      CanvasRenderingContext2D.prototype[name] = function (...args) {
+        ++window.pixelCalls;
+        return original.apply(this, args);
+      };
+    }
+  };
+  const {page} = await open(browser, origin + '/', {before: count});
+  const {calls} = await poll('120 frames drawn', () => page.evaluate(() =>
+    typeof tarvelPage === 'object' && tarvelPage.windows[0] &&
+      tarvelPage.windows[0].presents >= 120 && {calls: window.pixelCalls}));
+  check(calls === 0, calls + ' pixel reads and puts in 120 frames');
+  await page.close();
+}
+
 // A host that serves the module as a plain file: it still runs, fetched once, with a clean
 // console.
 async function plainModuleType(browser, site) {
@@ -240,6 +261,7 @@ async function platformFailures(browser, origin) {
     await plainModuleType(browser, site);
     await oneFramePerAnimationFrameAfterASlowStart(browser, server.origin);
     if (engine === 'chromium') {
+      await drawnStraightOntoTheCanvas(browser, server.origin);
       await crispAt(browser, server.origin, 1.5);
       await crispAt(browser, server.origin, 2, 1);
       await oneFramePerAnimationFrame(browser, server.origin);
