@@ -47,6 +47,9 @@ struct WindowSpec {
   WindowId parent = kNoWindow;
   // What the window says, in words: for assistive technology and for tests.
   std::string text{};
+  // Where a dialog draws its OK button (empty for none): a platform may put a real button of
+  // its own over it, for assistive technology and touch.
+  PixelRect button{};
 };
 
 // The keys a dialog answers; every other key is kOther.

@@ -77,7 +77,8 @@ ErrorBox::ErrorBox(Backend& backend, TextEngine& text, WindowId parent, const st
                                   .back_color = kBackground,
                                   .role = WindowSpec::Role::kDialog,
                                   .parent = parent,
-                                  .text = message})) {}
+                                  .text = message,
+                                  .button = layout_.button})) {}
 
 ErrorBox::~ErrorBox() {
   backend_.CloseWindow(window_);

@@ -45,11 +45,20 @@ mergeInto(LibraryManager.library, {
           }
         });
       });
-      // The keys a dialog answers: Enter, Escape and Space (1, 2, 3).
+      // The keys a dialog answers: Enter, Escape and Space (1, 2, 3). On its OK button, Enter
+      // and Space are the button's own (it answers them with a click); Tab stays on the box,
+      // whose only control the button is.
       document.addEventListener('keydown', function (event) {
         const dialog = tarvelPage.topDialog();
         const key = {'Enter': 1, 'Escape': 2, ' ': 3}[event.key] || 0;
         if (dialog < 0) {
+          return;
+        }
+        if (event.key === 'Tab') {
+          event.preventDefault();
+          return;
+        }
+        if ((key === 1 || key === 3) && event.target.classList.contains('ok')) {
           return;
         }
         if (key) {
@@ -64,7 +73,8 @@ mergeInto(LibraryManager.library, {
   // own for a box. Its title names it for assistive technology; a box's text is in the page
   // as text, beside its pixels. Returns its number, or -1 when no 2D canvas can be had.
   tarvel_page_open__deps: ['$tarvelPage', '$tarvelCanvases'],
-  tarvel_page_open: function (dialog, width, height, title, text, pixels) {
+  tarvel_page_open: function (dialog, width, height, title, text, pixels,
+                              okX, okY, okWidth, okHeight) {
     tarvelPage.listen();
     const name = UTF8ToString(title);
     let canvas;
@@ -103,6 +113,23 @@ mergeInto(LibraryManager.library, {
       pixels: pixels};
     tarvelCanvases[pixels] = context;
     tarvelPage.windows.push(win);
+    if (box && okWidth > 0) {
+      // A real button over the drawn one: what a screen reader offers, a touch lands on and
+      // the keyboard starts on. Pressing it is the box's Enter.
+      const ratio = tarvelPage.ratio();
+      const ok = document.createElement('button');
+      ok.type = 'button';
+      ok.className = 'ok';
+      ok.textContent = 'OK';
+      ok.style.left = okX / ratio + 'px';
+      ok.style.top = okY / ratio + 'px';
+      ok.style.width = okWidth / ratio + 'px';
+      ok.style.height = okHeight / ratio + 'px';
+      ok.addEventListener('click', function () {
+        tarvelPage.queue.push([1, id, 0, 0, 1]);
+      });
+      box.append(ok);
+    }
     if (box) {
       const at = function (event) {
         const scale = canvas.width / canvas.clientWidth;

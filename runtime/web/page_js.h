@@ -5,10 +5,11 @@
 
 extern "C" {
 // Opens a form (`dialog` 0) or a modal box (1) of `width` x `height` device pixels, whose
-// canvas shows what the runtime draws as the pixels at `pixels` (drawn straight onto it);
-// returns its number, or -1 when the browser gives no 2D canvas.
+// canvas shows what the runtime draws as the pixels at `pixels` (drawn straight onto it). A box
+// gets a real OK button over the one drawn at (`ok_x`, `ok_y`), `ok_width` x `ok_height` (none
+// where the width is 0). Returns its number, or -1 when the browser gives no 2D canvas.
 int tarvel_page_open(int dialog, int width, int height, const char* title, const char* text,
-                     const std::uint32_t* pixels);
+                     const std::uint32_t* pixels, int ok_x, int ok_y, int ok_width, int ok_height);
 void tarvel_page_close(int id);
 // The window's canvas becomes `width` x `height` device pixels, drawn as those at `pixels`.
 void tarvel_page_resize(int id, int width, int height, const std::uint32_t* pixels);

@@ -52,7 +52,8 @@ WindowId WebBackend::OpenWindow(const WindowSpec& wanted) {
                        0);
   window.page_id =
       tarvel_page_open(window.dialog ? 1 : 0, wanted.client.width, wanted.client.height,
-                       wanted.title.c_str(), wanted.text.c_str(), window.pixels.data());
+                       wanted.title.c_str(), wanted.text.c_str(), window.pixels.data(),
+                       wanted.button.x, wanted.button.y, wanted.button.width, wanted.button.height);
   if (window.page_id < 0) {
     throw PlatformError("this browser gives no 2D canvas to draw on");
   }

@@ -142,8 +142,10 @@ async function oneFramePerAnimationFrameAfterASlowStart(browser, origin) {
   }
 }
 
-// The faulty build's error box, dismissed with Enter; then the page says how it ended.
-async function errorBoxThenEnded(browser, origin) {
+// The faulty build's error box: a real OK button over the drawn one, which has the keyboard's
+// focus and keeps it on Tab, and nothing to scroll. Dismissed by `how` (the button clicked, as
+// a touch or a screen reader does, or Enter); then the page and its title say it has ended.
+async function errorBoxThenEnded(browser, origin, how) {
   const {page, record} = await open(browser, origin + '/');
   const words = await poll('the error box', () => page.evaluate(() => {
     const box = document.querySelector('dialog.box[open]');
@@ -155,7 +157,27 @@ async function errorBoxThenEnded(browser, origin) {
       'the report goes to the console first: ' + JSON.stringify(record.console));
   const before = await page.evaluate(() => document.getElementById('status').textContent);
   check(before === '', 'nothing said of an end while the box is up');
-  await page.keyboard.press('Enter');
+  const onOk = () => document.activeElement === document.querySelector('dialog.box[open] button');
+  const box = await page.evaluate(() => {
+    const dialog = document.querySelector('dialog.box[open]');
+    const ok = dialog.querySelector('button').getBoundingClientRect();
+    const canvas = dialog.querySelector('canvas').getBoundingClientRect();
+    return {
+      ok: dialog.querySelector('button').textContent,
+      focused: document.activeElement === dialog.querySelector('button'),
+      over: ok.width > 0 && ok.left >= canvas.left && ok.right <= canvas.right &&
+        ok.top >= canvas.top && ok.bottom <= canvas.bottom,
+      scrolls: dialog.scrollHeight > dialog.clientHeight || dialog.scrollWidth > dialog.clientWidth,
+    };
+  });
+  check(box.ok === 'OK' && box.focused && box.over && !box.scrolls, 'the box: ' + JSON.stringify(box));
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(onOk), 'Tab took the focus off the box\'s OK');
+  if (how === 'click') {
+    await page.click('dialog.box[open] button');
+  } else {
+    await page.keyboard.press('Enter');
+  }
   const said = await poll('the page saying it ended', () => page.evaluate(() =>
     !document.querySelector('dialog.box') && document.getElementById('status').textContent));
   check(said === 'Tarvel has ended after a run-time error.', 'the page says: ' + said);
@@ -259,6 +281,7 @@ async function platformFailures(browser, origin) {
   try {
     await runsCleanly(browser, server.origin);
     await plainModuleType(browser, site);
+    await errorBoxThenEnded(browser, faulty.origin, engine === 'chromium' ? 'click' : 'Enter');
     await oneFramePerAnimationFrameAfterASlowStart(browser, server.origin);
     if (engine === 'chromium') {
       await drawnStraightOntoTheCanvas(browser, server.origin);
@@ -266,7 +289,6 @@ async function platformFailures(browser, origin) {
       await crispAt(browser, server.origin, 2, 1);
       await oneFramePerAnimationFrame(browser, server.origin);
       await hiddenThenShown(browser, server.origin);
-      await errorBoxThenEnded(browser, faulty.origin);
       await platformFailures(browser, server.origin);
       await noScript(browser, server.origin);
     }
