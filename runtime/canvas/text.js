@@ -6,7 +6,8 @@
 // antialiased edges with what is there), and the area copied back.
 mergeInto(LibraryManager.library, {
   // The page's canvases' 2D contexts, by the address of the pixels each shows (page.js keeps
-  // this up to date as windows open, change size and close).
+  // this up to date as windows open, change size and close). A context's `tarvelSays`, where
+  // the page gives one, hears each text drawn on it.
   $tarvelCanvases: {},
   $tarvelText: {
     context: null,
@@ -118,7 +119,11 @@ mergeInto(LibraryManager.library, {
     context.beginPath();
     context.rect(left, top, width, height);
     context.clip();
-    context.fillText(tarvelText.string(text, length), x, baseline);
+    const string = tarvelText.string(text, length);
+    context.fillText(string, x, baseline);
     context.restore();
+    if (context.tarvelSays) {
+      context.tarvelSays(string);
+    }
   },
 });

@@ -24,6 +24,32 @@ mergeInto(LibraryManager.library, {
       canvas.style.left = left / ratio + 'px';
       canvas.style.top = top / ratio + 'px';
     },
+    // What the form shows, in words: the text drawn on it last, in a line a screen reader
+    // reads when asked (never announced), brought up to date at most four times a second.
+    // Returns what hears each text drawn.
+    words: function (canvas) {
+      let line = document.getElementById('form-words');
+      if (!line) {
+        line = document.createElement('p');
+        line.id = 'form-words';
+        line.className = 'words';
+        line.setAttribute('aria-live', 'off');
+        canvas.after(line);
+        canvas.setAttribute('aria-describedby', line.id);
+      }
+      let latest = '';
+      let pending = false;
+      return function (text) {
+        latest = text;
+        if (!pending) {
+          pending = true;
+          setTimeout(function () {
+            pending = false;
+            line.textContent = latest;
+          }, 250);
+        }
+      };
+    },
     topDialog: function () {
       for (let id = tarvelPage.windows.length - 1; id >= 0; --id) {
         const win = tarvelPage.windows[id];
@@ -99,6 +125,7 @@ mergeInto(LibraryManager.library, {
       canvas = document.getElementById('form');
       document.title = name;
     }
+    const says = !box && tarvelPage.words(canvas);
     canvas.setAttribute('role', 'img');
     canvas.setAttribute('aria-label', name);
     canvas.width = width;
@@ -112,6 +139,7 @@ mergeInto(LibraryManager.library, {
     const win = {canvas: canvas, context: context, dialog: box, shown: false, presents: 0,
       pixels: pixels};
     tarvelCanvases[pixels] = context;
+    context.tarvelSays = says;
     tarvelPage.windows.push(win);
     if (box && okWidth > 0) {
       // A real button over the drawn one: what a screen reader offers, a touch lands on and
@@ -168,6 +196,7 @@ mergeInto(LibraryManager.library, {
     win.canvas.width = width;
     win.canvas.height = height;
     win.context.tarvelFont = null;  // a new size resets the context, font and all
+    win.context.tarvelSays = tarvelPage.words(win.canvas);
     win.pixels = pixels;
     tarvelCanvases[pixels] = win.context;
     tarvelPage.centre(win);

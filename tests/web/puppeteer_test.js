@@ -26,6 +26,16 @@ async function runsCleanly(browser, origin) {
       'the canvas is centred: ' + JSON.stringify(geometry));
   check(!geometry.scrolls, 'the page has nothing to scroll');
   check(geometry.name === 'Form1', 'the canvas is named Form1 for assistive technology');
+  // What it shows, in words a screen reader reads on demand: the face and the count, kept up
+  // to date, never announced.
+  const words = () => page.evaluate(() => {
+    const line = document.getElementById(document.getElementById('form').getAttribute(
+        'aria-describedby'));
+    return line && line.getAttribute('aria-live') === 'off' && line.textContent;
+  });
+  const said = await poll('the form described in words', async () =>
+    /^>:(\||\(\)) +\d+$/.test(await words()) && words());
+  await poll('its words kept up to date', async () => (await words()) !== said);
   const [first, second] = await redTextMoves(screenshot);
   console.log(engine + ': red text at ' + JSON.stringify(first) + ' then ' + JSON.stringify(second));
   cleanRun(record, origin);
