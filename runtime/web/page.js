@@ -235,6 +235,14 @@ mergeInto(LibraryManager.library, {
     return tarvelPage.ratio();
   },
 
+  // A form larger than the window is drawn smaller, never cropped: at fewer device pixels, so
+  // its text stays as crisp as ever.
+  tarvel_page_scale__deps: ['$tarvelPage'],
+  tarvel_page_scale: function (width, height) {
+    const fit = Math.min(1, window.innerWidth / width, window.innerHeight / height);
+    return tarvelPage.ratio() * (fit > 0 ? fit : 1);
+  },
+
   // The program has ended with `status`; `reason` (or 0) says why it could not run.
   tarvel_page_ended: function (status, reason) {
     Module['ended'](status, reason ? UTF8ToString(reason) : '');

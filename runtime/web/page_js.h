@@ -18,6 +18,10 @@ void tarvel_page_presented(int id);
 // Takes the oldest input as {kind (1 key, 2 press, 3 release), window, x, y, key (1 Enter,
 // 2 Escape, 3 Space)}; 0 when there is none.
 int tarvel_page_take_input(std::int32_t* out);
+// The page's device pixels per CSS pixel.
 double tarvel_page_ratio();
+// Device pixels per CSS pixel for a form of `width` x `height` CSS pixels: the page's ratio,
+// less where the form must shrink to fit the window whole.
+double tarvel_page_scale(double width, double height);
 void tarvel_page_ended(int status, const char* reason);
 }

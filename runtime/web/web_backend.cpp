@@ -32,7 +32,9 @@ TimePoint WebBackend::Now() const {
 }
 
 float WebBackend::Scale() const {
-  return static_cast<float>(tarvel_page_ratio());
+  // Until the form is open its size is not known: the page's ratio alone.
+  return static_cast<float>(windows_.empty() ? tarvel_page_ratio()
+                                             : tarvel_page_scale(css_width_, css_height_));
 }
 
 WebBackend::Window& WebBackend::At(WindowId window) {

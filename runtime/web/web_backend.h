@@ -66,7 +66,7 @@ class WebBackend final : public Backend {
   PeriodEstimate period_estimate_{k60Hz};
   bool presentable_ = true;  // the form's last frame has been taken by the display
   bool hidden_ = false;
-  float ratio_ = 0;       // the device pixel ratio the form is drawn at
+  float ratio_ = 0;       // the device pixels per CSS pixel the form is drawn at
   double css_width_ = 0;  // the form's size in CSS pixels, which zoom keeps
   double css_height_ = 0;
 };

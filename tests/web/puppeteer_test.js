@@ -72,6 +72,29 @@ async function drawnStraightOntoTheCanvas(browser, origin) {
   await page.close();
 }
 
+// In a window narrower or lower than the form, the form shrinks to fit, whole, with its
+// proportions and a backing store of its shown size in device pixels (so crisp), and runs.
+async function fitsASmallWindow(browser, origin) {
+  for (const [width, height] of [[300, 500], [320, 200]]) {
+    const {page, screenshot} = await open(browser, origin + '/', {scale: 2, width, height});
+    await poll('the form shown', () => page.evaluate(() => !document.getElementById('form').hidden));
+    const fitted = () => page.evaluate(() => {
+      const canvas = document.getElementById('form');
+      const rect = canvas.getBoundingClientRect();
+      return rect.left >= 0 && rect.top >= 0 && rect.right <= window.innerWidth + 0.5 &&
+        rect.bottom <= window.innerHeight + 0.5 &&
+        Math.abs(canvas.width - rect.width * 2) <= 1 && Math.abs(canvas.height - rect.height * 2) <= 1 &&
+        Math.abs(rect.width / rect.height - 312 / 213) < 0.02 &&
+        {width: rect.width, height: rect.height};
+    });
+    const shown = await poll('the form fitted to ' + width + ' x ' + height, fitted);
+    await redTextMoves(screenshot);
+    console.log(engine + ': in ' + width + ' x ' + height + ', the form is ' +
+        shown.width.toFixed(1) + ' x ' + shown.height.toFixed(1));
+    await page.close();
+  }
+}
+
 // A host that serves the module as a plain file: it still runs, fetched once, with a clean
 // console.
 async function plainModuleType(browser, site) {
@@ -291,6 +314,7 @@ async function platformFailures(browser, origin) {
   try {
     await runsCleanly(browser, server.origin);
     await plainModuleType(browser, site);
+    await fitsASmallWindow(browser, server.origin);
     await errorBoxThenEnded(browser, faulty.origin, engine === 'chromium' ? 'click' : 'Enter');
     await oneFramePerAnimationFrameAfterASlowStart(browser, server.origin);
     if (engine === 'chromium') {

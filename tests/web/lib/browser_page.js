@@ -19,9 +19,10 @@ async function launch(engine) {
   return puppeteer.launch({browser, executablePath, args, headless: true});
 }
 
-// Opens `url` at `scale` device pixels per CSS pixel; `before` runs in the page before its
-// own scripts (to take something away from the browser, say).
-async function open(browser, url, {scale = 1, before = null} = {}) {
+// Opens `url` at `scale` device pixels per CSS pixel in a `width` x `height` viewport;
+// `before` runs in the page before its own scripts (to take something away from the browser,
+// say).
+async function open(browser, url, {scale = 1, before = null, width = 800, height = 600} = {}) {
   const page = await browser.newPage();
   const record = {console: [], failed: [], requests: [], errors: []};
   page.on('console', (message) => record.console.push({type: message.type(), text: message.text()}));
@@ -33,7 +34,7 @@ async function open(browser, url, {scale = 1, before = null} = {}) {
       record.failed.push(response.url() + ' ' + response.status());
     }
   });
-  await page.setViewport({width: 800, height: 600, deviceScaleFactor: scale});
+  await page.setViewport({width, height, deviceScaleFactor: scale});
   if (before) {
     await page.evaluateOnNewDocument(before);
   }
