@@ -5,10 +5,12 @@
 # in the wizard's title and a version record in the installer itself.
 math(EXPR TARVEL_VERSION_MAJOR "${PROJECT_VERSION_MAJOR}")
 math(EXPR TARVEL_VERSION_MINOR "${PROJECT_VERSION_MINOR}")
+configure_file(${PROJECT_SOURCE_DIR}/resources/windows/installer-first.nsh.in
+               ${PROJECT_BINARY_DIR}/installer-first.nsh @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/resources/windows/installer.nsh.in
                ${PROJECT_BINARY_DIR}/installer.nsh @ONLY)
 # makensis reads them around CPack's script (cmake/makensis.sh.in).
-list(APPEND TARVEL_NSIS_FIRST ${PROJECT_SOURCE_DIR}/resources/windows/installer-first.nsh)
+list(APPEND TARVEL_NSIS_FIRST ${PROJECT_BINARY_DIR}/installer-first.nsh)
 list(APPEND TARVEL_NSIS_LAST ${PROJECT_BINARY_DIR}/installer.nsh)
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call TarvelBeforeCopy")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call TarvelAfterCopy")

@@ -55,6 +55,10 @@ for pair in "ProductName Tarvel" "CompanyName Tarvel developers" "ProductVersion
   [ "$got" = "${pair#* }" ] || fail "the installer's ${pair%% *} is \"$got\""
 done
 
+# Drawn at the monitor's DPI: its manifest says so.
+wrestool -x --raw --type=24 "$setup" | grep -Eq '<dpiAware( [^>]*)?>true</dpiAware>' ||
+  fail "the installer is not DPI-aware: $(wrestool -x --raw --type=24 "$setup")"
+
 drive=$WINEPREFIX/drive_c
 installed=$drive/Program\ Files/Tarvel
 exe=$installed/tarvel.exe
