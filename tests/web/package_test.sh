@@ -28,7 +28,8 @@ grep -q "^Tarvel $version for the web$" "$site/README.txt" || fail "README.txt d
 
 # Every URL the page, the manifest and the service worker name is one of the site's own
 # files, relative.
-kept=$(sed -n 's/^const files = \[\(.*\)\];$/\1/p' "$site/service-worker.js" | grep -oE "'[^']*'" | tr -d "'")
+kept=$(sed -n 's/^const files = \[\(.*\)\];$/\1/p' "$site/service-worker.js" |
+  grep -oE "'[^']*'" | tr -d "'")
 [ -n "$kept" ] || fail "the service worker keeps no files"
 urls=$(grep -ohE '(href|src)="[^"]*"' "$site/index.html" | sed -E 's/^[a-z]+="(.*)"$/\1/'
   grep -oE '"(src|id|start_url|scope)": *"[^"]*"' "$site/manifest.webmanifest" |
@@ -58,7 +59,8 @@ manifest = json.load(open(sys.argv[1]))
 assert manifest["name"] == "Tarvel" and manifest["display"] == "standalone"
 assert manifest["background_color"] == manifest["theme_color"] == "#000000"
 assert manifest["id"] == manifest["start_url"]
-assert {icon["sizes"] for icon in manifest["icons"]} == {"16x16", "32x32", "192x192", "512x512", "any"}
+assert {icon["sizes"] for icon in manifest["icons"]} == \
+    {"16x16", "32x32", "192x192", "512x512", "any"}
 assert [icon["src"] for icon in manifest["icons"] if icon.get("purpose") == "maskable"] == \
     ["tarvel-maskable-512.png"]
 PY
