@@ -10,7 +10,7 @@
 //                                                    32-pixel square stays inside the central
 //                                                    circle (radius 40% of SIZE) a launcher's
 //                                                    mask always keeps
-#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/icons.h"
