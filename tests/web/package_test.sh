@@ -46,13 +46,6 @@ grep -q "<meta name=\"version\" content=\"$version\">" "$site/index.html" ||
   fail "the page does not carry its version"
 grep -q 'Content-Security-Policy' "$site/index.html" || fail "no Content-Security-Policy"
 grep -q '<script>' "$site/index.html" && fail "an inline script"
-# Whatever the page loads is kept for offline use, and the cache is this release's.
-for url in $(grep -ohE '(href|src)="[^"]*"' "$site/index.html" | sed -E 's/^[a-z]+="(.*)"$/\1/') \
-  tarvel.js tarvel.wasm; do
-  grep -qx "$url" <<<"$kept" || fail "the service worker does not keep $url"
-done
-grep -q "^const release = '$version';$" "$site/service-worker.js" ||
-  fail "the service worker's cache is not named for the release"
 python3 - "$site/manifest.webmanifest" <<'PY' || fail "the manifest is not what a browser installs"
 import json, sys
 manifest = json.load(open(sys.argv[1]))

@@ -276,14 +276,8 @@ async function installable(browser, origin) {
         icon.src + ' is ' + size + ' x ' + image.height + ', not ' + icon.sizes);
     if (icon.purpose === 'maskable') {
       check(image.opaque, icon.src + ' is opaque');
-      let reach = 0;
-      for (let y = 0; y < size; ++y) {
-        for (let x = 0; x < size; ++x) {
-          if (image.at(x, y) !== 0) {
-            reach = Math.max(reach, Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2));
-          }
-        }
-      }
+      const reach = image.pixels.reduce((far, pixel, i) => (pixel === 0 ? far : Math.max(far,
+          Math.hypot(i % size + 0.5 - size / 2, Math.floor(i / size) + 0.5 - size / 2))), 0);
       check(reach <= 0.4 * size && reach > 0.3 * size,
           icon.src + ': drawn out to ' + reach.toFixed(1) + ' px from the centre of ' + size);
     } else if (size > 32) {
