@@ -5,12 +5,15 @@
 // change from 1 to 2 while running, one frame drawn per animation frame, a hidden page drawing
 // nothing but waking on its timer, the faulty build's error box, and the plain messages when
 // the browser lacks a 2D canvas, WebAssembly or JavaScript. In both again: one frame drawn per
-// animation frame after a slow start, in several loads.
+// animation frame after a slow start, in several loads; and, its service worker having kept
+// the site, the page loading and running again with its server gone. In Chromium also: the
+// browser's own verdict that the site is installable, and the icons it offers.
 'use strict';
 const {launch, open} = require('./lib/browser_page');
 const {serve} = require('./lib/server');
 const {check, keepScreenshot, poll, redTextMoves, solidRedShare, redBox} = require('./lib/checks');
 const {cleanRun, formGeometry} = require('./lib/page_checks');
+const {decodePng} = require('./lib/png');
 const {countFrames, drawing, slowStart} = require('./lib/frames');
 
 const [engine, site, faultySite, screenshots] = process.argv.slice(2);
@@ -266,6 +269,117 @@ async function hiddenThenShown(browser, origin) {
   await page.close();
 }
 
+// Installed, then without a network: the page registers its service worker, which keeps the
+// release's files in a cache named for the release and deletes this site's older ones (not
+// another site's, nor another copy's on the same origin); once it controls the page, a reload
+// with the server gone (and, in Chromium, the browser offline) still runs the form. The
+// server lets the browser keep nothing in its HTTP cache, so only the worker's copy can serve.
+async function runsOffline(browser, site) {
+  const own = await serve(site, null, true);
+  const origin = own.origin;
+  try {
+    const {page, record} = await open(browser, origin + '/tarvel.svg');
+    const scope = origin + '/';
+    const others = ['another site', 'tarvel 0.99 ' + origin + '/elsewhere/'];
+    await page.evaluate((names) => Promise.all(names.map((name) => caches.open(name))),
+        ['tarvel 0.99 ' + scope].concat(others));
+    await page.goto(scope);
+    await poll('the title "Form1"', async () => (await page.title()) === 'Form1');
+    await poll('the service worker controlling the page',
+        () => page.evaluate(() => navigator.serviceWorker.controller !== null));
+    const version = await page.evaluate(() =>
+      document.querySelector('meta[name="version"]').content);
+    const names = await page.evaluate(() => caches.keys());
+    check(JSON.stringify(names.sort()) ===
+        JSON.stringify(['tarvel ' + version + ' ' + scope].concat(others).sort()),
+        'the caches once the worker runs: ' + JSON.stringify(names));
+
+    own.close();
+    await poll('the server gone', () => fetch(scope).then(() => false, () => true));
+    if (engine === 'chromium') {
+      await page.setOfflineMode(true);
+    }
+    for (const list of Object.values(record)) {
+      list.length = 0;
+    }
+    await page.reload();
+    await poll('the title "Form1" offline', async () => (await page.title()) === 'Form1');
+    const screenshot = async () => decodePng(Buffer.from(await page.screenshot({type: 'png'})));
+    const [first, second] = await redTextMoves(screenshot);
+    console.log(engine + ', offline: red text at ' + JSON.stringify(first) + ' then ' +
+        JSON.stringify(second));
+    const said = await page.evaluate(() => document.getElementById('status').textContent);
+    check(said === '', 'offline, the page says: ' + said);
+    cleanRun(record, origin);
+    await page.close();
+  } finally {
+    own.close();
+  }
+}
+
+// The site's PNG at `url`, read.
+async function png(url) {
+  const response = await fetch(url);
+  check(response.ok && response.headers.get('Content-Type') === 'image/png',
+      url + ': ' + response.status + ' ' + response.headers.get('Content-Type'));
+  return decodePng(Buffer.from(await response.arrayBuffer()));
+}
+
+// Chromium finds the site installable, with an id of its own; its icons are PNGs of the sizes
+// the manifest says: the large ones the 32-pixel icon scaled up pixel for pixel, the maskable
+// one opaque with everything but the black inside the circle a mask keeps, and the touch
+// icon the page names 180 pixels and opaque.
+async function installable(browser, origin) {
+  const {page} = await open(browser, origin + '/');
+  const cdp = await page.createCDPSession();
+  const verdict = await poll('the manifest read', async () => {
+    const got = await cdp.send('Page.getAppManifest');
+    return got.manifest && got;
+  });
+  check(verdict.errors.length === 0, 'manifest errors: ' + JSON.stringify(verdict.errors));
+  check(verdict.manifest.id === origin + '/', 'the app\'s id: ' + verdict.manifest.id);
+  const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0, 'not installable: ' +
+      JSON.stringify(installabilityErrors));
+
+  const small = await png(origin + '/tarvel-32.png');
+  const icons = JSON.parse(verdict.data).icons.filter((icon) => icon.type === 'image/png');
+  const seen = [];
+  for (const icon of icons) {
+    const image = await png(origin + '/' + icon.src);
+    const size = image.width;
+    check(icon.sizes === size + 'x' + image.height && size === image.height,
+        icon.src + ' is ' + size + ' x ' + image.height + ', not ' + icon.sizes);
+    if (icon.purpose === 'maskable') {
+      check(image.opaque, icon.src + ' is opaque');
+      const reach = image.pixels.reduce((far, pixel, i) => (pixel === 0 ? far : Math.max(far,
+          Math.hypot(i % size + 0.5 - size / 2, Math.floor(i / size) + 0.5 - size / 2))), 0);
+      check(reach <= 0.4 * size && reach > 0.3 * size,
+          icon.src + ': drawn out to ' + reach.toFixed(1) + ' px from the centre of ' + size);
+    } else if (size > 32) {
+      for (let i = 0; i < size * size; ++i) {
+        const [x, y] = [i % size, Math.floor(i / size)];
+        check(image.at(x, y) === small.at(Math.floor(x * 32 / size), Math.floor(y * 32 / size)),
+            icon.src + ' differs from the 32-pixel icon at ' + x + ', ' + y);
+      }
+    }
+    seen.push(size + (icon.purpose === 'maskable' ? ' maskable' : ''));
+  }
+  check(['192', '512', '512 maskable'].every((size) => seen.includes(size)),
+      'the manifest\'s PNG icons: ' + seen);
+  const touch = await page.evaluate(() => {
+    const link = document.querySelector('link[rel="apple-touch-icon"]');
+    return link && link.href;
+  });
+  check(touch, 'no touch icon');
+  const image = await png(touch);
+  check(image.width === 180 && image.height === 180 && image.opaque,
+      'the touch icon is ' + image.width + ' x ' + image.height +
+      (image.opaque ? '' : ', not opaque'));
+  console.log(engine + ': installable; PNG icons ' + seen.join(', ') + ', touch icon 180');
+  await page.close();
+}
+
 // Without JavaScript the page says what it needs.
 async function noScript(browser, origin) {
   const page = await browser.newPage();
@@ -317,8 +431,10 @@ async function platformFailures(browser, origin) {
     await fitsASmallWindow(browser, server.origin);
     await errorBoxThenEnded(browser, faulty.origin, engine === 'chromium' ? 'click' : 'Enter');
     await oneFramePerAnimationFrameAfterASlowStart(browser, server.origin);
+    await runsOffline(browser, site);
     if (engine === 'chromium') {
       await drawnStraightOntoTheCanvas(browser, server.origin);
+      await installable(browser, server.origin);
       await crispAt(browser, server.origin, 1.5);
       await crispAt(browser, server.origin, 2, 1);
       await oneFramePerAnimationFrame(browser, server.origin);

@@ -1,5 +1,6 @@
-// Reads the PNG screenshots browsers give (8-bit RGB or RGBA, not interlaced) into pixels
-// 0xRRGGBB, as the display tests see theirs.
+// Reads the PNG screenshots browsers give, and the site's icons (8-bit RGB or RGBA, not
+// interlaced), into pixels 0xRRGGBB, as the display tests see theirs; `opaque` says whether
+// every pixel is.
 'use strict';
 const zlib = require('zlib');
 
@@ -49,11 +50,13 @@ function decodePng(buffer) {
     }
   }
   const pixels = new Uint32Array(width * height);
+  let opaque = true;
   for (let i = 0; i < width * height; ++i) {
     const o = i * channels;
     pixels[i] = (rows[o] << 16) | (rows[o + 1] << 8) | rows[o + 2];
+    opaque = opaque && (channels === 3 || rows[o + 3] === 255);
   }
-  return {width, height, pixels, at: (x, y) => pixels[y * width + x]};
+  return {width, height, pixels, opaque, at: (x, y) => pixels[y * width + x]};
 }
 
 module.exports = {decodePng};
