@@ -11,6 +11,9 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/windows/readme.txt.in ${PROJECT_B
 install(FILES ${PROJECT_BINARY_DIR}/licence.txt ${PROJECT_BINARY_DIR}/readme.txt DESTINATION .)
 
 set(CPACK_GENERATOR "ZIP;NSIS")
+# One package of everything: with components, CPack's NSIS template copies the files in their
+# own sections before the core section, whose hook must first close a running Tarvel.
+set(CPACK_MONOLITHIC_INSTALL ON)
 set(CPACK_PACKAGE_NAME Tarvel)
 set(CPACK_PACKAGE_VENDOR "Tarvel developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -89,7 +89,10 @@ TEST_F(WindowsDisplay, BorderlessCentredWindowShowsMovingRedTextAndClosesWithSta
   EXPECT_EQ(ReadFile(err), "");
 }
 
-// Wine's DPI, set for the test and put back after it, whatever happens.
+// Wine's DPI, set for the test and put back after it, whatever happens. Each program reads
+// the system DPI (LogPixels) when it starts, but Wine 10 takes the monitors' DPI, which a
+// per-monitor aware program goes by, only when its desktop starts: the session is restarted
+// after each change, as a user signs out and in again after changing the scale.
 class WineDpi {
  public:
   WineDpi(const WineSession& session, int dpi) : session_(session) { Set(dpi); }
@@ -101,7 +104,8 @@ class WineDpi {
  private:
   void Set(int dpi) {
     ok_ = session_.Run({"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
-                        "REG_DWORD", "/d", std::to_string(dpi), "/f"}) == std::optional<int>(0);
+                        "REG_DWORD", "/d", std::to_string(dpi), "/f"}) == std::optional<int>(0) &&
+          session_.Restart();
   }
   const WineSession& session_;
   bool ok_ = false;
@@ -109,7 +113,7 @@ class WineDpi {
 
 TEST_F(WindowsDisplay, DoubledDpiDoublesTheWindowAndDrawsItsTextCrisp) {
   const WineDpi dpi(session, 192);
-  ASSERT_TRUE(dpi.ok()) << "could not set Wine's LogPixels";
+  ASSERT_TRUE(dpi.ok()) << "could not set Wine's LogPixels and restart its session";
   const Window window = StartAndFind("TARVEL_EXE", "Form1");
   ASSERT_NE(window, 0U) << ReadFile(err);
   XWindowAttributes attributes;

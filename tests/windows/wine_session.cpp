@@ -36,6 +36,8 @@ WineSession WineSession::FromEnvironment() {
     session.env_.push_back(name + "=" + value);
     if (name == "WINE") {
       session.wine_ = value;
+    } else if (name == "WINESERVER") {
+      session.wineserver_ = value;
     } else if (name == "DISPLAY") {
       session.display_ = value;
     }
@@ -58,6 +60,20 @@ std::unique_ptr<Child> WineSession::Start(const std::vector<std::string>& argv,
 
 std::optional<int> WineSession::Run(const std::vector<std::string>& argv) const {
   return Start(argv)->WaitFor(60s);
+}
+
+bool WineSession::Restart() const {
+  if (wineserver_.empty()) {
+    return false;
+  }
+  // -k ends the server and the session's programs, -w waits until it has written its registry
+  // out and gone, -p starts a persistent one, as wine-session.sh does.
+  for (const char* option : {"-k", "-w", "-p"}) {
+    if (Child({wineserver_, option}, env_).WaitFor(60s) != std::optional<int>(0)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace display_test

@@ -26,9 +26,13 @@ class WineSession {
                                const std::string& err_path = "/dev/null") const;
   // Runs a Windows command to its end: its exit status, or nothing if it did not end in time.
   std::optional<int> Run(const std::vector<std::string>& argv) const;
+  // Ends the session's wineserver with all its programs and starts a new one, for what Wine
+  // reads only when its desktop starts. False if that failed.
+  bool Restart() const;
 
  private:
   std::string wine_;
+  std::string wineserver_;
   std::string display_;
   std::vector<std::string> env_;
   std::string problem_;
