@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc == 4 ? argv[3] : "";
   const int size = std::atoi(size_text.c_str());
   if (size < 16 || size > 1024 || size_text != std::to_string(size) ||
-      (mode != "" && mode != "opaque" && mode != "maskable")) {
+      (!mode.empty() && mode != "opaque" && mode != "maskable")) {
     std::fprintf(stderr, "usage: %s 16|32|SIZE OUTPUT.png [opaque|maskable]\n", argv[0]);
     return 2;
   }
