@@ -90,6 +90,7 @@ two_forms() { [ "$(xwininfo -root -tree 2>/dev/null | grep -c '"Form1"')" -ge 2 
 is_rebuilt() { [ "$(tail -c 7 "$exe")" = rebuilt ]; }
 
 # Installed silently, as an administrator would, for all users.
+touch "$work/before-setup"
 "$WINE" "$setup" /S >"$work/setup.log" 2>&1 || fail "the installer failed: $(cat "$work/setup.log")"
 for file in tarvel.exe licence.txt readme.txt Uninstall.exe; do
   [ -f "$installed/$file" ] || fail "not installed: Program Files/Tarvel/$file"
@@ -162,4 +163,9 @@ wait_for 60 test ! -e "$installed" || fail "left behind: $(find "$installed")"
 [ -z "$(shortcut)" ] || fail "the Start-menu shortcut is left behind"
 left=$(software | grep -E '^\[.*\\Tarvel( developers)?(\\|\])' || true)
 [ -z "$left" ] || fail "left in the registry: $left"
+# The Start-menu shortcuts stayed inside the Wine prefix: no menu entry or icon of this
+# machine's desktop was written (Wine writes them a little after the shortcut, hence at the end).
+desktop=$(find "$HOME/.local/share/applications" "$HOME/.local/share/icons" -type f \
+  -newer "$work/before-setup" 2>/dev/null || true)
+[ -z "$desktop" ] || fail "the install wrote to this machine's desktop menus: $desktop"
 echo "zip and installer ($(stat -c %s "$setup") bytes) install, upgrade, refuse, cancel and uninstall"

@@ -38,7 +38,7 @@ case "$action" in
 export WINEPREFIX='$folder/prefix'
 export DISPLAY=':$number'
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES='mscoree,mshtml='
+export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 export WINE='$wine'
 export WINESERVER='$wineserver'
 TARVEL_XVFB=$xvfb
@@ -53,14 +53,34 @@ SETTINGS
       echo "FAIL: wineboot: $(cat "$folder/wineboot.log")"
       exit 1
     fi
+    # The system Tarvel's users have: a fresh prefix of some Wine releases says Windows 7.
+    if ! "$WINE" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >"$folder/version.log" 2>&1; then
+      echo "FAIL: setting the prefix's Windows version: $(cat "$folder/version.log")"
+      exit 1
+    fi
     echo "Wine prefix made in $((SECONDS - started)) s, Xvfb on :$number"
     ;;
   stop)
     [ -f "$session" ] || exit 0
     # shellcheck source=/dev/null
     source "$session"
+    # Wine keeps its server's socket in a folder of its own in the temporary folder, named after
+    # the prefix's device and inode: it goes with the prefix.
+    server=""
+    if [ -d "$WINEPREFIX" ]; then
+      server=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+    fi
     "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
     kill "$TARVEL_XVFB" 2>/dev/null || true
+    if [ -n "$server" ]; then
+      for dir in "${TMPDIR:-/tmp}"/wine-*/"$server" "${TMPDIR:-/tmp}/.wine-$(id -u)/$server"; do
+        if [ -d "$dir" ]; then
+          rm -rf "$dir"
+          rmdir "$(dirname "$dir")" 2>/dev/null || true
+        fi
+      done
+    fi
     rm -rf "$TARVEL_WINE_FOLDER" "$session"
     ;;
   *)
