@@ -5,7 +5,8 @@
 # installed program runs and closes with status 0. Upgrades: a rebuilt installer run silently
 # while Tarvel runs closes it (status 0) and replaces the exe, leaving a Tarvel run from
 # elsewhere alone; one that cannot replace a busy exe fails with a non-zero status and leaves
-# it; a wizard cancelled over an installed Tarvel leaves it working. The uninstaller, run silently, takes it all away, registry keys included.
+# it; a wizard cancelled over an installed Tarvel leaves it working; one into another folder
+# moves Tarvel there and leaves no old folder. The uninstaller, run silently, takes it all away, registry keys included.
 #   bash package_test.sh BUILD VERSION SESSION CANCEL_SETUP_EXE HOLD_FILE_EXE
 set -euo pipefail
 build=$1
@@ -155,11 +156,19 @@ start_tarvel
 "$WINE" taskkill /IM tarvel.exe >/dev/null 2>&1 || fail "taskkill could not ask Tarvel to close"
 tarvel_ended "on the close command"
 
+# Upgraded into another folder: Tarvel and its entry move there, and the old folder goes once
+# the new one is in place.
+moved=$drive/Tarvel2
+"$WINE" "$setup" /S '/D=C:\Tarvel2' >"$work/moved.log" 2>&1 || fail "the upgrade into C:\Tarvel2 failed"
+[ -f "$moved/tarvel.exe" ] && [ -f "$moved/Uninstall.exe" ] || fail "not in C:\Tarvel2: $(ls "$moved")"
+[ ! -e "$installed" ] || fail "the old folder is left behind: $(find "$installed")"
+grep -Fxq '"InstallLocation"="C:\\Tarvel2"' <<<"$(entry)" || fail "the entry names another folder: $(entry)"
+
 # Uninstalled silently: the uninstaller hands over to a copy of itself and returns, so what it
 # removes is waited for. Nothing of Tarvel's stays in the registry.
-"$WINE" 'C:\Program Files\Tarvel\Uninstall.exe' /S >"$work/uninstall.log" 2>&1 ||
+"$WINE" 'C:\Tarvel2\Uninstall.exe' /S >"$work/uninstall.log" 2>&1 ||
   fail "the uninstaller failed: $(cat "$work/uninstall.log")"
-wait_for 60 test ! -e "$installed" || fail "left behind: $(find "$installed")"
+wait_for 60 test ! -e "$moved" || fail "left behind: $(find "$moved")"
 [ -z "$(shortcut)" ] || fail "the Start-menu shortcut is left behind"
 left=$(software | grep -E '^\[.*\\Tarvel( developers)?(\\|\])' || true)
 [ -z "$left" ] || fail "left in the registry: $left"
@@ -168,4 +177,4 @@ left=$(software | grep -E '^\[.*\\Tarvel( developers)?(\\|\])' || true)
 desktop=$(find "$HOME/.local/share/applications" "$HOME/.local/share/icons" -type f \
   -newer "$work/before-setup" 2>/dev/null || true)
 [ -z "$desktop" ] || fail "the install wrote to this machine's desktop menus: $desktop"
-echo "zip and installer ($(stat -c %s "$setup") bytes) install, upgrade, refuse, cancel and uninstall"
+echo "zip and installer ($(stat -c %s "$setup") bytes) install, upgrade, refuse, cancel, move and uninstall"
