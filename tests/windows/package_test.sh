@@ -164,11 +164,28 @@ moved=$drive/Tarvel2
 [ ! -e "$installed" ] || fail "the old folder is left behind: $(find "$installed")"
 grep -Fxq '"InstallLocation"="C:\\Tarvel2"' <<<"$(entry)" || fail "the entry names another folder: $(entry)"
 
-# Uninstalled silently: the uninstaller hands over to a copy of itself and returns, so what it
-# removes is waited for. Nothing of Tarvel's stays in the registry.
-"$WINE" 'C:\Tarvel2\Uninstall.exe' /S >"$work/uninstall.log" 2>&1 ||
-  fail "the uninstaller failed: $(cat "$work/uninstall.log")"
-wait_for 60 test ! -e "$moved" || fail "left behind: $(find "$moved")"
+# Uninstalled as deployment tools do, with the entry's quiet uninstall string: it waits, and its
+# exit status says whether Tarvel is gone. With tarvel.exe held, nothing is removed and the status
+# is not 0; then it is removed, with status 0, and nothing of Tarvel's stays in the registry.
+quiet=$(sed -n 's/^"QuietUninstallString"="\(.*\)"$/\1/p' <<<"$(entry)" | sed 's/\\\\/\\/g; s/\\"/"/g')
+[ "$quiet" = '"C:\Tarvel2\Uninstall.exe" /S _?=C:\Tarvel2' ] || fail "the quiet uninstall string is: $quiet"
+quiet_uninstall() { "$WINE" 'C:\Tarvel2\Uninstall.exe' /S '_?=C:\Tarvel2' >"$work/uninstall.log" 2>&1; }
+"$WINE" "$hold_file" 'C:\Tarvel2\tarvel.exe' 120 >"$work/hold.out" 2>&1 &
+holder=$!
+wait_for 60 grep -q held "$work/hold.out" || fail "the file was not held: $(cat "$work/hold.out")"
+status=0
+quiet_uninstall || status=$?
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+holder=
+[ "$status" != 0 ] || fail "the quiet uninstall reported success though tarvel.exe was held"
+[ -f "$moved/tarvel.exe" ] && [ -n "$(entry)" ] || fail "a refused uninstall removed Tarvel"
+quiet_uninstall || fail "the quiet uninstall failed with status $?: $(cat "$work/uninstall.log")"
+# Run in place, the uninstaller and its folder go when the system next starts.
+left=$(find "$moved" -mindepth 1 ! -name Uninstall.exe)
+[ -z "$left" ] || fail "the uninstall left: $left"
+"$WINE" wineboot -r >/dev/null 2>&1 || fail "wineboot -r"
+wait_for 60 test ! -e "$moved" || fail "left behind after a restart: $(find "$moved")"
 [ -z "$(shortcut)" ] || fail "the Start-menu shortcut is left behind"
 left=$(software | grep -E '^\[.*\\Tarvel( developers)?(\\|\])' || true)
 [ -z "$left" ] || fail "left in the registry: $left"
