@@ -98,13 +98,12 @@ void TextEngine::Draw(Surface& target, int font_handle, std::u16string_view text
   const std::uint32_t rgb = Xrgb(color);
   const PixelBuffer& pixels = target.Buffer();
   const int baseline = y + font.ascent;
-  const int length = static_cast<int>(text.size());
   if (target.native().on_canvas) {
-    tarvel_canvas_text(pixels.pixels, font.css.c_str(), text.data(), length, x, baseline, rgb,
-                       area.x, area.y, area.width, area.height);
+    tarvel_canvas_text(pixels.pixels, font.css.c_str(), text.data(), static_cast<int>(text.size()),
+                       x, baseline, rgb, area.x, area.y, area.width, area.height);
   } else {
-    tarvel_text_draw(font.css.c_str(), text.data(), length, x, baseline, rgb, pixels.pixels,
-                     pixels.stride, area.x, area.y, area.width, area.height);
+    tarvel_text_draw(font.css.c_str(), text.data(), static_cast<int>(text.size()), x, baseline, rgb,
+                     pixels.pixels, pixels.stride, area.x, area.y, area.width, area.height);
   }
   if (font.design.underline || font.design.strikeout) {
     const int width = Measure(font_handle, text).width;

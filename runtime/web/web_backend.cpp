@@ -89,7 +89,7 @@ PixelBuffer WebBackend::Buffer(WindowId window) {
 
 void WebBackend::Present(WindowId window, std::span<const PixelRect> /*damage*/) {
   // The frame is on the canvas already: its surfaces drew straight onto it.
-  Window& shown = At(window);
+  const Window& shown = At(window);
   tarvel_page_presented(shown.page_id);
   if (window == kForm) {
     presentable_ = false;
