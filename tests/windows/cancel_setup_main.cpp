@@ -5,35 +5,7 @@
 
 #include <cstdio>
 
-namespace {
-
-constexpr int kTries = 600;  // of 100 ms
-
-struct Search {
-  HWND owner;
-  HWND found;
-};
-
-// A message box the wizard has opened: a dialog it owns.
-HWND BoxOwnedBy(HWND wizard) {
-  Search search{wizard, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* wanted = reinterpret_cast<Search*>(data);  // NOLINT(performance-no-int-to-ptr)
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (GetWindow(window, GW_OWNER) == wanted->owner && lstrcmpW(name, L"#32770") == 0 &&
-            IsWindowVisible(window)) {
-          wanted->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-}  // namespace
+#include "wizard.h"
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) {
@@ -41,7 +13,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   HWND wizard = nullptr;
-  for (int i = 0; i < kTries && !(wizard = FindWindowW(L"#32770", argv[1])); ++i) {
+  for (int i = 0; i < wizard::kTries && !(wizard = FindWindowW(L"#32770", argv[1])); ++i) {
     Sleep(100);
   }
   if (!wizard) {
@@ -49,10 +21,9 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   Sleep(500);  // its first page is drawn and answering
-  PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(wizard, IDCANCEL)));
-  for (int i = 0; i < kTries && IsWindow(wizard); ++i) {
-    if (HWND box = BoxOwnedBy(wizard)) {
+  wizard::Press(wizard, IDCANCEL);
+  for (int i = 0; i < wizard::kTries && IsWindow(wizard); ++i) {
+    if (HWND box = wizard::BoxOwnedBy(wizard)) {
       PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
     }
     Sleep(100);

@@ -5,9 +5,10 @@
 # installed program runs and closes with status 0. Upgrades: a rebuilt installer run silently
 # while Tarvel runs closes it (status 0) and replaces the exe, leaving a Tarvel run from
 # elsewhere alone; one that cannot replace a busy exe fails with a non-zero status and leaves
-# it; a wizard cancelled over an installed Tarvel leaves it working; one into another folder
-# moves Tarvel there and leaves no old folder. The uninstaller, run silently, takes it all away, registry keys included.
-#   bash package_test.sh BUILD VERSION SESSION CANCEL_SETUP_EXE HOLD_FILE_EXE
+# it; a wizard cancelled over an installed Tarvel leaves it working, and one gone through while
+# Tarvel runs asks before closing it; one into another folder moves Tarvel there and leaves no
+# old folder. The uninstaller, run silently, takes it all away, registry keys included.
+#   bash package_test.sh BUILD VERSION SESSION CANCEL_SETUP_EXE HOLD_FILE_EXE DECLINE_CLOSE_EXE
 set -euo pipefail
 build=$1
 version=$2
@@ -15,6 +16,7 @@ version=$2
 source "$3"
 cancel_setup=$4
 hold_file=$5
+decline_close=$6
 work=$(mktemp -d)
 trap 'kill "${tarvel:-}" "${portable:-}" "${holder:-}" "${setup_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -153,6 +155,18 @@ if [ ! -f "$installed/Uninstall.exe" ] || [ -z "$(entry)" ]; then
   fail "the cancelled installer removed Tarvel"
 fi
 start_tarvel
+# Installed by a person while Tarvel runs: the wizard asks before closing it, and declined,
+# stops with Tarvel running and nothing changed.
+"$WINE" "$setup" >"$work/declined.log" 2>&1 &
+setup_pid=$!
+"$WINE" "$decline_close" "Tarvel $version Setup" >"$work/decline.log" 2>&1 ||
+  fail "could not decline in the wizard: $(cat "$work/decline.log")"
+status=0
+wait "$setup_pid" || status=$?
+setup_pid=
+[ "$status" != 0 ] || fail "a declined installer ended with status 0"
+kill -0 "$tarvel" 2>/dev/null || fail "the wizard closed Tarvel though asked not to"
+is_rebuilt || fail "the declined installer changed the installed exe"
 "$WINE" taskkill /IM tarvel.exe >/dev/null 2>&1 || fail "taskkill could not ask Tarvel to close"
 tarvel_ended "on the close command"
 
