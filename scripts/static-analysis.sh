@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Built for Linux; for Windows only (the Win32 backend, the GDI text engine and the bitmap they
-# share); for the web only (the page's backend and driver, the canvas text engine). The picker
-# and the plain surfaces are read once for each build they are in.
+# share, and its plain surfaces); for the web only (the page's backend and driver, the canvas
+# text engine and its surfaces). The picker is read once for each build it is in.
 mapfile -t sources < <(git ls-files 'runtime/*.cpp' 'form1/*.cpp' 'tools/*.cpp' 'bench/*.cpp' \
   ':!runtime/windows/*' ':!runtime/gdi/*' ':!runtime/native/dib_section.cpp' \
   ':!runtime/web/*' ':!runtime/canvas/*' ':!runtime/platform/page_session.cpp' \
@@ -16,7 +16,7 @@ mapfile -t sources < <(git ls-files 'runtime/*.cpp' 'form1/*.cpp' 'tools/*.cpp' 
 mapfile -t windows_sources < <(git ls-files 'runtime/windows/*.cpp' 'runtime/gdi/*.cpp' \
   'runtime/native/dib_section.cpp' 'runtime/plain_surface.cpp' 'runtime/platform/platform.cpp')
 mapfile -t web_sources < <(git ls-files 'runtime/web/*.cpp' 'runtime/canvas/*.cpp' \
-  'runtime/platform/*.cpp' 'runtime/plain_surface.cpp')
+  'runtime/platform/*.cpp')
 
 # Which layer may include which: reads the sources alone, so it goes first.
 bash scripts/check-layers.sh
