@@ -10,19 +10,17 @@ namespace wizard {
 // How long each of them waits for the wizard's next step: 600 tries of 100 ms.
 constexpr int kTries = 600;
 
-// The wizard whose title starts with `title` (its pages add to it), or null.
-inline HWND Find(const wchar_t* title) {
+// The first visible top-level window for which `matches(window)` holds, or null.
+template <typename Matches>
+HWND FirstVisible(Matches matches) {
   struct Search {
-    const wchar_t* title;
+    Matches* matches;
     HWND found;
-  } search{title, nullptr};
+  } search{&matches, nullptr};
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         auto* wanted = reinterpret_cast<Search*>(data);  // NOLINT(performance-no-int-to-ptr)
-        wchar_t text[128] = {};
-        GetWindowTextW(window, text, 128);
-        if (std::wcsncmp(text, wanted->title, std::wcslen(wanted->title)) == 0 &&
-            IsWindowVisible(window)) {
+        if (IsWindowVisible(window) && (*wanted->matches)(window)) {
           wanted->found = window;
           return FALSE;
         }
@@ -32,26 +30,22 @@ inline HWND Find(const wchar_t* title) {
   return search.found;
 }
 
+// The wizard whose title starts with `title` (its pages add to it), or null.
+inline HWND Find(const wchar_t* title) {
+  return FirstVisible([title](HWND window) {
+    wchar_t text[128] = {};
+    GetWindowTextW(window, text, 128);
+    return std::wcsncmp(text, title, std::wcslen(title)) == 0;
+  });
+}
+
 // A message box the wizard has opened: a dialog it owns, or null.
 inline HWND BoxOwnedBy(HWND wizard) {
-  struct Search {
-    HWND owner;
-    HWND found;
-  } search{wizard, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* wanted = reinterpret_cast<Search*>(data);  // NOLINT(performance-no-int-to-ptr)
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (GetWindow(window, GW_OWNER) == wanted->owner && lstrcmpW(name, L"#32770") == 0 &&
-            IsWindowVisible(window)) {
-          wanted->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return FirstVisible([wizard](HWND window) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    return GetWindow(window, GW_OWNER) == wizard && lstrcmpW(name, L"#32770") == 0;
+  });
 }
 
 // Presses one of a dialog's buttons, as a click would.
