@@ -42,6 +42,7 @@ set(CPACK_NSIS_MUI_FINISHPAGE_RUN tarvel.exe)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tarvel)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 include(${CMAKE_CURRENT_LIST_DIR}/windows-installer.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/windows-install-scope.cmake)
 # The same bytes from the same commit (with SOURCE_DATE_EPOCH set, as scripts/release.sh does).
 include(${PROJECT_SOURCE_DIR}/cmake/reproducible-package.cmake)
 # makensis from Debian's nsis package, reading the NSIS scripts of ours listed in
