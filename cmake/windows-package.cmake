@@ -1,8 +1,9 @@
 # Packages of the Windows build. `cpack` in build/windows makes both:
 #   tarvel-<version>-windows-x64.zip        the portable program: run tarvel.exe from anywhere
 #   tarvel-<version>-windows-x64.exe        an installer (NSIS, with CPack's own template):
-#       Program Files\Tarvel, a Start-menu shortcut, an uninstaller, and an entry in
-#       Apps & features with the version and the publisher.
+#       Program Files\Tarvel (or, just for the user, their own programs folder), a Start-menu
+#       shortcut, an uninstaller, and an entry in Apps & features with the version and the
+#       publisher.
 # The licence note is LICENSE itself, with the line ends Windows' own editors expect; the
 # installer shows the same file on its licence page.
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/licence.txt @ONLY NEWLINE_STYLE CRLF)

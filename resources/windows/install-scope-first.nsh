@@ -10,6 +10,9 @@ Section "-Tarvel scope"
 SectionEnd
 
 ; Uninstalling, Tarvel is removed from where it was installed, whoever runs the uninstaller.
+; Through the wizard this is settled as it opens, so that an uninstaller run again with an
+; administrator's rights asks for confirmation once, itself; silently, in a first section.
+!define MUI_CUSTOMFUNCTION_UNGUIINIT un.TarvelScopeFind
 Section "-un.Tarvel scope"
   Call un.TarvelScopeFind
 SectionEnd
