@@ -1,8 +1,9 @@
 # Packages of the Windows build. `cpack` in build/windows makes both:
 #   tarvel-<version>-windows-x64.zip        the portable program: run tarvel.exe from anywhere
 #   tarvel-<version>-windows-x64.exe        an installer (NSIS, with CPack's own template):
-#       Program Files\Tarvel, a Start-menu shortcut, an uninstaller, and an entry in
-#       Apps & features with the version and the publisher.
+#       Program Files\Tarvel (or, just for the user, their own programs folder), a Start-menu
+#       shortcut, an uninstaller, and an entry in Apps & features with the version and the
+#       publisher.
 # The licence note is LICENSE itself, with the line ends Windows' own editors expect; the
 # installer shows the same file on its licence page.
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/licence.txt @ONLY NEWLINE_STYLE CRLF)
@@ -42,6 +43,7 @@ set(CPACK_NSIS_MUI_FINISHPAGE_RUN tarvel.exe)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tarvel)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 include(${CMAKE_CURRENT_LIST_DIR}/windows-installer.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/windows-install-scope.cmake)
 # The same bytes from the same commit (with SOURCE_DATE_EPOCH set, as scripts/release.sh does).
 include(${PROJECT_SOURCE_DIR}/cmake/reproducible-package.cmake)
 # makensis from Debian's nsis package, reading the NSIS scripts of ours listed in
