@@ -3,14 +3,16 @@
 # while something stands in its way (tarvel.exe held open by a program that shares deletion, a
 # file of the installed version held by one that shares nothing, a read-only one), either
 # exits 0 with the new Tarvel in place, listed and running, or exits non-zero with the old one
-# in place, listed and running; either way nothing of the attempt is left in the folder.
-#   bash upgrade_test.sh BUILD VERSION SESSION HOLD_FILE_EXE
+# in place, listed and running; either way nothing of the attempt is left in the folder. Run
+# through its wizard, a refused upgrade says so in a message box.
+#   bash upgrade_test.sh BUILD VERSION SESSION HOLD_FILE_EXE DECLINE_CLOSE_EXE
 set -euo pipefail
 build=$1
 version=$2
 # shellcheck source=/dev/null
 source "$3"
 hold_file=$4
+decline_close=$5
 work=$(mktemp -d)
 trap 'kill "${tarvel:-}" "${holder:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -78,10 +80,19 @@ install_old() {
   ! is_rebuilt || fail "the first installer put the rebuilt exe in place"
   old_sum=$(sha256sum <"$exe")
 }
-# Runs the rebuilt installer with obstacle $1 set up by the caller, then checks what it says.
+# Runs the rebuilt installer with obstacle $1 set up by the caller (through its wizard with
+# "wizard" as $2, answering the box that says it could not upgrade), then checks what it says.
 upgrade_with() {
   local status=0
-  "$WINE" "$rebuilt" /S >"$work/upgrade.log" 2>&1 || status=$?
+  if [ "${2:-}" = wizard ]; then
+    "$WINE" "$rebuilt" >"$work/upgrade.log" 2>&1 &
+    local setup_pid=$!
+    "$WINE" "$decline_close" "Tarvel $version Setup" "could not be upgraded" >"$work/wizard.log" 2>&1 ||
+      fail "$1: the wizard did not say it could not upgrade: $(cat "$work/wizard.log")"
+    wait "$setup_pid" || status=$?
+  else
+    "$WINE" "$rebuilt" /S >"$work/upgrade.log" 2>&1 || status=$?
+  fi
   if [ -n "${holder:-}" ]; then
     kill "$holder"
     wait "$holder" 2>/dev/null || true
@@ -116,6 +127,10 @@ upgrade_with "tarvel.exe held, deletion shared"
 install_old
 hold readme.txt
 upgrade_with "readme.txt held, nothing shared"
+
+install_old
+hold readme.txt
+upgrade_with "readme.txt held, nothing shared, through the wizard" wizard
 
 install_old
 chmod a-w "$installed/licence.txt"
