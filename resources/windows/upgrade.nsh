@@ -83,7 +83,11 @@ Function TarvelStageBegin
   ${EndIf}
   StrCpy $TarvelStage "$INSTDIR\${TARVEL_NEW_DIR}"
   StrCpy $TarvelAside "$INSTDIR\${TARVEL_OLD_DIR}"
-  ; Left by an installer that was stopped half-way; the old version's files are not in them.
+  ; Left by an upgrade whose held old file has since been let go, or by an installer ended
+  ; half-way through its switch: an old file with no new one in its place goes back first.
+  StrCpy $R5 $TarvelAside
+  GetFunctionAddress $R6 TarvelRecoverOne
+  Call TarvelEachIn
   RMDir /r "$TarvelStage"
   RMDir /r "$TarvelAside"
   ClearErrors
@@ -221,6 +225,12 @@ Function TarvelBackOne
   ${EndIf}
   Rename "$TarvelAside\$R9" "$INSTDIR\$R9"
 FunctionEnd
+Function TarvelRecoverOne
+  ${IfNot} ${FileExists} "$INSTDIR\$R9"
+  ${AndIfNot} ${FileExists} "$INSTDIR\$R9\*.*"
+    Rename "$TarvelAside\$R9" "$INSTDIR\$R9"
+  ${EndIf}
+FunctionEnd
 Function TarvelOutOne
   ${IfNot} ${FileExists} "$TarvelStage\$R9"
   ${AndIfNot} ${FileExists} "$TarvelStage\$R9\*.*"
@@ -337,7 +347,10 @@ FunctionEnd
 ; Stopped (a file of the new version that could not be written, or an Abort): whatever is
 ; staged is undone.
 Function .onInstFailed
-  Call TarvelUndo
+  ${If} $TarvelStage != ""
+    Call TarvelUndo
+    DetailPrint "Stopped: the files copied so far have been removed, and a Tarvel installed before is as it was."
+  ${EndIf}
 FunctionEnd
 
 ; Uninstalling: what an upgrade could not remove at once (a file some program still held when
