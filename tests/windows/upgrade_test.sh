@@ -14,7 +14,7 @@ source "$3"
 hold_file=$4
 decline_close=$5
 work=$(mktemp -d)
-trap 'kill "${tarvel:-}" "${holder:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${tarvel:-}" "${holder:-}" "${setup_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 wait_for() {
   local limit=$1
@@ -86,10 +86,11 @@ upgrade_with() {
   local status=0
   if [ "${2:-}" = wizard ]; then
     "$WINE" "$rebuilt" >"$work/upgrade.log" 2>&1 &
-    local setup_pid=$!
+    setup_pid=$!
     "$WINE" "$decline_close" "Tarvel $version Setup" "could not be upgraded" >"$work/wizard.log" 2>&1 ||
       fail "$1: the wizard did not say it could not upgrade: $(cat "$work/wizard.log")"
     wait "$setup_pid" || status=$?
+    setup_pid=
   else
     "$WINE" "$rebuilt" /S >"$work/upgrade.log" 2>&1 || status=$?
   fi
