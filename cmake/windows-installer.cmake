@@ -14,7 +14,8 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/windows/installer.nsh.in
 list(APPEND TARVEL_NSIS_FIRST ${PROJECT_BINARY_DIR}/installer-first.nsh)
 list(APPEND TARVEL_NSIS_LAST ${PROJECT_BINARY_DIR}/installer.nsh)
 # Upgrades that happen whole or not at all: the files staged, then switched by renames.
-list(APPEND TARVEL_NSIS_LAST ${PROJECT_SOURCE_DIR}/resources/windows/upgrade.nsh)
+list(APPEND TARVEL_NSIS_LAST ${PROJECT_SOURCE_DIR}/resources/windows/upgrade-files.nsh
+     ${PROJECT_SOURCE_DIR}/resources/windows/upgrade.nsh)
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call TarvelBeforeCopy")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call TarvelAfterCopy")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Call un.TarvelBeforeRemove")
