@@ -1,7 +1,9 @@
-// Installs through a wizard as a person would, Next after Next, until it asks whether to close
-// a running Tarvel; answers Cancel, then closes the wizard (Close, or Cancel and Yes to quit).
-// The wizard's title starts with the first argument. Ends with 0 once it has answered that question
+// Installs through a wizard as a person would, Next after Next, until it shows a message box
+// with the given words (by default, asking whether to close a running Tarvel); answers Cancel
+// (OK where that is its only button), then closes the wizard (Close, or Cancel and Yes to quit).
+// The wizard's title starts with the first argument. Ends with 0 once it has answered that box
 // and the wizard has gone; 1, saying why, otherwise. Only the tests build it.
+//   decline_close TITLE [WORDS]
 #include <windows.h>
 
 #include <cstdio>
@@ -10,10 +12,11 @@
 #include "wizard.h"
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: decline_close TITLE\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: decline_close TITLE [WORDS]\n");
     return 2;
   }
+  const wchar_t* expected = argc == 3 ? argv[2] : L"Tarvel is running";
   HWND wizard = nullptr;
   for (int i = 0; i < wizard::kTries && !(wizard = wizard::Find(argv[1])); ++i) {
     Sleep(100);
@@ -32,7 +35,7 @@ int wmain(int argc, wchar_t** argv) {
       }
       wchar_t words[256] = {};
       GetDlgItemTextW(box, 0xFFFF, words, 256);  // a message box's text
-      if (std::wcsstr(words, L"Tarvel is running") == nullptr) {
+      if (std::wcsstr(words, expected) == nullptr) {
         std::fprintf(stderr, "decline_close: the wizard asked: %ls\n", words);
         return 1;
       }
@@ -54,7 +57,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (!asked || IsWindow(wizard)) {
     std::fprintf(stderr, "decline_close: %s\n",
-                 asked ? "the wizard is still open" : "never asked about Tarvel");
+                 asked ? "the wizard is still open" : "never showed the box");
     return 1;
   }
   return 0;
