@@ -41,7 +41,7 @@ class WebKitSession {
     const port = await freePort();
     const driver = spawn('WebKitWebDriver', ['--port=' + port],
         {stdio: 'ignore', env: Object.assign({}, process.env, {DISPLAY: display})});
-    const session = new WebKitSession(xvfb, driver, 'http://127.0.0.1:' + port);
+    const session = new WebKitSession(xvfb, driver, 'http://127.0.0.1:' + port, display);
     try {
       const created = await poll('WebKitWebDriver answering', () => session.call('POST',
           '/session', {capabilities: {alwaysMatch: {
@@ -56,8 +56,9 @@ class WebKitSession {
     return session;
   }
 
-  constructor(xvfb, driver, address) {
+  constructor(xvfb, driver, address, display) {
     this.xvfb = xvfb;
+    this.display = display;  // the X server's, for input sent as a person would
     this.driver = driver;
     this.address = address;
   }
