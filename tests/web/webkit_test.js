@@ -1,15 +1,48 @@
 // The built site in WebKitGTK (the engine family of Safari), through its WebDriver:
 //   node webkit_test.js SITE SCREENSHOT_DIR
-// The title, the canvas's size and place, red text that moves, and every request made to the
-// page's own origin and answered. (Plain WebDriver cannot read the console.)
+// The title, the canvas's size and place, red text that moves, every request made to the
+// page's own origin and answered, and crisp text after the page is zoomed. (Plain WebDriver
+// cannot read the console.)
 'use strict';
 const {serve} = require('./lib/server');
 const {decodePng} = require('./lib/png');
-const {check, keepScreenshot, poll, redTextMoves} = require('./lib/checks');
+const {check, keepScreenshot, poll, redBox, redTextMoves, stretchedShare} =
+    require('./lib/checks');
 const {formGeometry} = require('./lib/page_checks');
 const {WebKitSession} = require('./lib/webdriver');
 
 const [site, screenshots] = process.argv.slice(2);
+
+// Zoomed in four steps (207 % in MiniBrowser), where WebKit leaves devicePixelRatio at 1: the
+// backing store grows with the zoom and the text, twice as large on the screen, is drawn at the
+// screen's pixels, not stretched. The median of five screenshots decides.
+async function crispAfterZoom(webkit, textHeight) {
+  webkit.zoomIn(4);
+  const store = await poll('the backing store following the zoom', () => webkit.run(`
+      const canvas = document.getElementById('form');
+      const ratio = canvas.width / canvas.getBoundingClientRect().width;
+      return ratio > 2 && Math.abs(canvas.height / canvas.getBoundingClientRect().height - ratio)
+          < 0.02 && [canvas.width, canvas.height];`));
+  const shares = [];
+  let png;
+  await poll('five screenshots with red text after zoom', async () => {
+    png = await webkit.screenshot();
+    const image = decodePng(png);
+    const box = redBox(image);
+    // Either face, zoomed: the other one's parts reach a little higher or lower.
+    if (box && box.bottom - box.top > 1.6 * textHeight) {
+      shares.push(stretchedShare(image));
+    }
+    return shares.length >= 5;
+  });
+  shares.sort((a, b) => a - b);
+  if (shares[2] >= 0.2) {
+    keepScreenshot(screenshots, 'webkit-zoomed', png);
+  }
+  check(shares[2] < 0.2, 'crisp text after zoom: stretched share ' + shares[2].toFixed(2));
+  console.log('webkit: backing store ' + store + ' after zoom, stretched share ' +
+      shares[2].toFixed(2));
+}
 
 (async () => {
   const server = await serve(site);
@@ -42,6 +75,7 @@ const [site, screenshots] = process.argv.slice(2);
     check(requests.some(([url]) => url.endsWith('/tarvel.wasm')), 'the program was fetched');
     const said = await webkit.run('return document.getElementById("status").textContent;');
     check(said === '', 'the page says nothing of an ending: ' + said);
+    await crispAfterZoom(webkit, first.bottom - first.top);
   } finally {
     await webkit.stop();
     server.close();
