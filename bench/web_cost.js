@@ -4,9 +4,9 @@
 // (what any canvas that changes at every frame costs, however it is drawn). Each is loaded in
 // turn, round after round, so a machine busy with other work weighs on all three alike.
 //
-// Two measures: the renderer main thread's busy share (Chromium's own task accounting), and the
-// processor time of all the browser's processes (from /proc, so Firefox too), a share of one
-// core over the same span.
+// Two measures, as a share of one core: "main thread", the renderer main thread's busy time
+// (Chromium's own task accounting), and "processes", the processor time of all the browser's
+// processes (from /proc, so Firefox too) over the same span.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -55,7 +55,7 @@ async function servePage(script, body) {
   }};
 }
 
-// Processor time (s) of `root` and every process below it.
+// Processor time (s) of `root` and of every process below it, by process.
 function treeSeconds(root) {
   const parents = new Map();
   const times = new Map();
@@ -72,14 +72,24 @@ function treeSeconds(root) {
       // the process ended meanwhile
     }
   }
-  let total = 0;
+  const below = new Map();
   for (const [pid, seconds] of times) {
     for (let up = pid; up > 1; up = parents.get(up)) {
       if (up === root) {
-        total += seconds;
+        below.set(pid, seconds);
         break;
       }
     }
+  }
+  return below;
+}
+
+// The processor time spent between two readings of treeSeconds: by the processes alive at the
+// second (a process that ended meanwhile, such as the last page's, takes its time with it).
+function secondsBetween(before, after) {
+  let total = 0;
+  for (const [pid, seconds] of after) {
+    total += seconds - (before.get(pid) || 0);
   }
   return total;
 }
@@ -94,7 +104,7 @@ async function measure(browser, page, engine, seconds) {
   return {
     main: before[0] && (after[0].TaskDuration - before[0].TaskDuration) /
         (after[0].Timestamp - before[0].Timestamp),
-    processes: (after[1] - before[1]) / span,
+    processes: secondsBetween(before[1], after[1]) / span,
   };
 }
 
@@ -122,7 +132,7 @@ async function costRows(browser, engine, origin, seconds, rounds, row) {
         }
       }
       for (const measureName of engine === 'chromium' ? ['main', 'processes'] : ['processes']) {
-        const label = measureName === 'main' ? 'renderer main thread busy' : 'all processes, % of a core';
+        const label = measureName === 'main' ? 'main thread' : 'processes';
         const of = (name) => shares.get(name).map((share) => 100 * share[measureName]);
         for (const [name] of pages) {
           row(engine + ': ' + label + ', ' + name + ', DPR ' + scale,
