@@ -13,16 +13,34 @@ const {WebKitSession} = require('./lib/webdriver');
 
 const [site, screenshots] = process.argv.slice(2);
 
-// Zoomed in four steps (207 % in MiniBrowser), where WebKit leaves devicePixelRatio at 1: the
-// backing store grows with the zoom and the text, twice as large on the screen, is drawn at the
-// screen's pixels, not stretched. The median of five screenshots decides.
+// Zooms the page in, a step at a time, until its viewport is at most half as many CSS pixels
+// wide as it was (207 % in MiniBrowser, four steps); returns the zoom, so seen.
+async function zoomPast2(webkit) {
+  const viewportWidth = () => webkit.run('return visualViewport.width;');
+  const unzoomed = await viewportWidth();
+  let width = unzoomed;
+  for (let step = 0; unzoomed / width < 2; ++step) {
+    check(step < 10, 'the page zooms: ' + unzoomed / width + ' after ten steps');
+    webkit.zoomIn(1);
+    const before = width;
+    width = await poll('the page zoomed a step', async () => {
+      const now = await viewportWidth();
+      return now < before && now;
+    });
+  }
+  return unzoomed / width;
+}
+
+// Zoomed past 200 %, where WebKit leaves devicePixelRatio at 1: the backing store grows with
+// the zoom and the text, twice as large on the screen, is drawn at the screen's pixels, not
+// stretched. The median of five screenshots decides.
 async function crispAfterZoom(webkit, textHeight) {
-  webkit.zoomIn(4);
+  const zoom = await zoomPast2(webkit);
   const store = await poll('the backing store following the zoom', () => webkit.run(`
       const canvas = document.getElementById('form');
-      const ratio = canvas.width / canvas.getBoundingClientRect().width;
-      return ratio > 2 && Math.abs(canvas.height / canvas.getBoundingClientRect().height - ratio)
-          < 0.02 && [canvas.width, canvas.height];`));
+      const rect = canvas.getBoundingClientRect();
+      return Math.abs(canvas.width / rect.width - ${zoom}) < 0.02 &&
+          Math.abs(canvas.height / rect.height - ${zoom}) < 0.02 && [canvas.width, canvas.height];`));
   const shares = [];
   let png;
   await poll('five screenshots with red text after zoom', async () => {
@@ -40,8 +58,8 @@ async function crispAfterZoom(webkit, textHeight) {
     keepScreenshot(screenshots, 'webkit-zoomed', png);
   }
   check(shares[2] < 0.2, 'crisp text after zoom: stretched share ' + shares[2].toFixed(2));
-  console.log('webkit: backing store ' + store + ' after zoom, stretched share ' +
-      shares[2].toFixed(2));
+  console.log('webkit: backing store ' + store + ' at zoom ' + zoom.toFixed(4) +
+      ', stretched share ' + shares[2].toFixed(2));
 }
 
 (async () => {
