@@ -20,7 +20,8 @@ struct Bench : tarvel_test::Form1Fixture {
   }
 };
 
-// One Timer1 tick: count, new caption (re-measured), step, and now and then a wrap.
+// One Timer1 tick: count, new caption, step, and now and then a wrap (the caption is measured
+// when its size is next read: by the painter, or at a wrap).
 void BM_StepLabel(benchmark::State& state) {
   Bench bench;
   bench.code.Counter = 10'000'000;  // an eight-digit count, as after a couple of days
@@ -30,7 +31,8 @@ void BM_StepLabel(benchmark::State& state) {
 }
 BENCHMARK(BM_StepLabel);
 
-// One painted frame after a tick: repaint what changed into the window's pixels.
+// One painted frame after a tick: measure the new caption, repaint what changed into the
+// window's pixels.
 void BM_PaintFrame(benchmark::State& state) {
   Bench bench;
   bench.code.Counter = 10'000'000;

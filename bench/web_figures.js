@@ -1,24 +1,24 @@
 // The web page's figures in the browsers (run by bench/measure-web.sh; it reports figures and
 // passes or fails nothing):
-//   node bench/web_figures.js SITE SECONDS [LOADS]
+//   node bench/web_figures.js SITE SECONDS [LOADS] [ROUNDS]
 // Navigation to the first red pixel in headless Chromium; animation frames a second and frames
 // drawn per animation frame in Chromium, Firefox and WebKitGTK; the same in Chromium and Firefox
 // over three seconds after a slow start (the page's first ten animation frames kept busy for
-// 24 ms each), in LOADS loads (default 10); the Chromium renderer's main thread busy share
-// against a page that only asks for animation frames, at 1 and 3 device pixels per CSS pixel.
+// 24 ms each), in LOADS loads (default 10); what the page costs in Chromium and Firefox against
+// two reference pages, at 1 and 3 device pixels per CSS pixel, in ROUNDS rounds (default 3;
+// web_cost.js).
 'use strict';
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
 const {launch, open} = require('../tests/web/lib/browser_page');
 const {serve} = require('../tests/web/lib/server');
 const {poll} = require('../tests/web/lib/checks');
 const {countFrames, drawing, slowStart} = require('../tests/web/lib/frames');
 const {WebKitSession} = require('../tests/web/lib/webdriver');
+const {costRows} = require('./web_cost');
 
-const [site, secondsArgument, loadsArgument] = process.argv.slice(2);
+const [site, secondsArgument, loadsArgument, roundsArgument] = process.argv.slice(2);
 const seconds = Number(secondsArgument || 10);
 const loads = Number(loadsArgument || 10);
+const rounds = Number(roundsArgument || 3);
 
 function row(name, value) {
   console.log(name.padEnd(48) + ' ' + value);
@@ -61,14 +61,7 @@ async function afterASlowStart(browser, engine, origin) {
       ratios.map((ratio) => ratio.toFixed(3)).join(' '));
 }
 
-async function busyShare(page) {
-  const before = await page.metrics();
-  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-  const after = await page.metrics();
-  return (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
-}
-
-async function chromiumAndFirefox(origin, emptyOrigin) {
+async function chromiumAndFirefox(origin) {
   for (const engine of ['chromium', 'firefox']) {
     const browser = await launch(engine);
     if (engine === 'chromium') {
@@ -83,22 +76,8 @@ async function chromiumAndFirefox(origin, emptyOrigin) {
     const {page} = await open(browser, origin + '/');
     await poll('frames', () => page.evaluate(drawing));
     framesRow(engine, await page.evaluate(countFrames, seconds * 1000));
-    if (engine === 'chromium') {
-      for (const scale of [1, 3]) {
-        const shown = await open(browser, origin + '/', {scale});
-        await poll('frames', () => shown.page.evaluate(drawing));
-        const tarvel = await busyShare(shown.page);
-        await shown.page.close();
-        const empty = await open(browser, emptyOrigin + '/', {scale});
-        const idle = await busyShare(empty.page);
-        await empty.page.close();
-        row('chromium: renderer main thread busy, Tarvel, DPR ' + scale,
-            (100 * tarvel).toFixed(2) + ' %');
-        row('chromium: the same, empty animation frame page, DPR ' + scale,
-            (100 * idle).toFixed(2) + ' %');
-      }
-    }
     await page.close();
+    await costRows(browser, engine, origin, seconds, rounds, row);
     await afterASlowStart(browser, engine, origin);
     await browser.close();
   }
@@ -122,21 +101,12 @@ async function webkit(origin) {
 }
 
 (async () => {
-  // A page that only asks for animation frames, for the renderer's own share.
-  const empty = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvel-empty-'));
-  fs.writeFileSync(path.join(empty, 'index.html'),
-      '<!DOCTYPE html><title>empty</title><script src="raf.js"></script>');
-  fs.writeFileSync(path.join(empty, 'raf.js'),
-      'const frame = () => requestAnimationFrame(frame); requestAnimationFrame(frame);');
   const server = await serve(site);
-  const emptyServer = await serve(empty);
   try {
-    await chromiumAndFirefox(server.origin, emptyServer.origin);
+    await chromiumAndFirefox(server.origin);
     await webkit(server.origin);
   } finally {
     server.close();
-    emptyServer.close();
-    fs.rmSync(empty, {recursive: true});
   }
 })().catch((error) => {
   console.error(error);

@@ -53,7 +53,7 @@ void Label::SetCaption(std::u16string_view caption) {
   }
   // assign() reuses the caption's storage once it is large enough.
   caption_.assign(caption);
-  Fit();
+  fitted_ = false;
   Changed();
 }
 
@@ -96,15 +96,21 @@ void Label::SetTop(Twips top) {
 
 Twips Label::Width() const {
   CheckLoaded("Width");
+  Fit();
   return width_;
 }
 
 Twips Label::Height() const {
   CheckLoaded("Height");
+  Fit();
   return height_;
 }
 
-void Label::Fit() {
+void Label::Fit() const {
+  if (fitted_) {
+    return;
+  }
+  fitted_ = true;
   const PixelSize extent = measurer_.Measure(font_, caption_);
   const Twips per_pixel = owner_.TwipsPerPixel();
   width_ = static_cast<Twips>(extent.width) * per_pixel;
@@ -112,7 +118,7 @@ void Label::Fit() {
 }
 
 void Label::Refit() {
-  Fit();
+  fitted_ = false;
   Changed();
 }
 
@@ -122,6 +128,7 @@ void Label::Changed() {
 }
 
 PixelRect Label::PixelBounds() const {
+  Fit();
   const Twips per_pixel = owner_.TwipsPerPixel();
   return {static_cast<int>(std::lround(left_ / per_pixel)),
           static_cast<int>(std::lround(top_ / per_pixel)),

@@ -29,7 +29,9 @@ class Label {
   // Every property call below raises a run-time error naming the label and member when it
   // fails: a value that is not finite or out of range, or a label whose form is unloaded.
   const Text& Caption() const;
-  // Changing the caption re-fits Width and Height to the text; Left and Top stay.
+  // Changing the caption re-fits Width and Height to the text; Left and Top stay. The text is
+  // measured when its size is first asked for, so a caption changed many times between two
+  // frames is measured once.
   void SetCaption(std::u16string_view caption);
   bool Visible() const;
   void SetVisible(bool visible);
@@ -45,7 +47,8 @@ class Label {
 
   // Where the label is drawn, in window pixels (the runtime's painter reads this).
   PixelRect PixelBounds() const;
-  // Measures the caption afresh, after the text engine's scale changed (the runtime's side).
+  // Measures the caption afresh (when next asked), after the text engine's scale changed (the
+  // runtime's side).
   void Refit();
   // Rises whenever anything that shows on screen changes.
   std::uint64_t Version() const { return version_; }
@@ -53,7 +56,7 @@ class Label {
  private:
   void CheckLoaded(const char* member) const;
   Twips CheckedCoordinate(const char* member, Twips value) const;
-  void Fit();
+  void Fit() const;
   void Changed();
 
   Form& owner_;
@@ -65,8 +68,11 @@ class Label {
   int font_;
   Twips left_;
   Twips top_;
-  Twips width_;
-  Twips height_;
+  // The size, fitted to the caption by Fit when read; the design's size stands until the
+  // caption first changes.
+  mutable Twips width_;
+  mutable Twips height_;
+  mutable bool fitted_ = true;
   std::uint64_t version_ = 0;
 };
 

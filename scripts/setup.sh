@@ -23,14 +23,14 @@ run_packages=(
 # mingw-w64 cross compiler, Wine to run what it makes, NSIS for the installer, and icoutils and
 # xz to read the executable's resources and the installer's data back. For the web build:
 # Emscripten (with node), and three browser engines to test the page in (Chromium, Firefox, and
-# WebKitGTK through its WebDriver).
+# WebKitGTK through its WebDriver, with xdotool to zoom its page from the keyboard).
 test_packages=(
   googletest libgtest-dev libbenchmark-dev bc
   xvfb weston 'libweston-N-dev' libx11-dev x11-utils imagemagick
   valgrind clang-tidy cppcheck
   desktop-file-utils appstream dpkg-dev lintian man-db
   g++-mingw-w64-x86-64-posix wine64 nsis icoutils xz-utils
-  emscripten chromium-headless-shell firefox-esr webkit2gtk-driver
+  emscripten chromium-headless-shell firefox-esr webkit2gtk-driver xdotool
 )
 # Making a release: git to export the commit, fakeroot to pack files as root's, and diffoscope
 # to show where two builds differ.

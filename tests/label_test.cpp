@@ -9,6 +9,7 @@
 
 #include "form1_fixture.h"
 #include "runtime/run_time_error.h"
+#include "runtime/text_measurer.h"
 
 namespace tarvel_test {
 namespace {
@@ -94,6 +95,42 @@ TEST_F(LabelTest, PixelBoundsAreTwipsOverFifteen) {
   EXPECT_EQ(bounds.y, 80);
   EXPECT_EQ(static_cast<float>(bounds.width) * 15.0F, label.Width());
   EXPECT_EQ(static_cast<float>(bounds.height) * 15.0F, LineHeight());
+}
+
+// Ten pixels a character, one line of 20, counting the measures asked for.
+struct CountingMeasurer : rt::TextMeasurer {
+  int measures = 0;
+  int OpenFont(const rt::FontDesign& /*design*/) override { return 0; }
+  rt::PixelSize Measure(int /*font*/, std::u16string_view text) override {
+    ++measures;
+    return {10 * static_cast<int>(text.size()), 20};
+  }
+};
+
+TEST_F(LabelTest, ACaptionIsMeasuredOnceWhenItsSizeIsFirstAskedFor) {
+  CountingMeasurer measurer;
+  const rt::LabelDesign design{.name = "Counted",
+                               .caption = u"0",
+                               .visible = true,
+                               .font = {},
+                               .fore_color = {},
+                               .width = 45,
+                               .height = 555};
+  rt::Label counted(form, design, measurer);
+  EXPECT_EQ(counted.Width(), 45.0F);  // the design's size, until the caption changes
+  for (int i = 1; i <= 16; ++i) {
+    counted.SetCaption(Caption(u">:|    ", i));
+  }
+  EXPECT_EQ(measurer.measures, 0);
+  EXPECT_EQ(counted.PixelBounds().width, 90);  // ">:|    16": nine characters
+  EXPECT_EQ(counted.Width(), 1350.0F);
+  EXPECT_EQ(counted.Height(), 300.0F);
+  EXPECT_EQ(measurer.measures, 1);
+  counted.SetCaption(u"1");
+  EXPECT_EQ(counted.Width(), 150.0F);
+  counted.Refit();
+  EXPECT_EQ(counted.PixelBounds(), (rt::PixelRect{0, 0, 10, 20}));
+  EXPECT_EQ(measurer.measures, 3);
 }
 
 }  // namespace

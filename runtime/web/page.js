@@ -7,8 +7,29 @@ mergeInto(LibraryManager.library, {
     windows: [],
     queue: [],    // input waiting for the program: [kind, window, x, y, key]
     listening: false,
+    // Device pixels per CSS pixel. An engine that reports each canvas's size in device pixels
+    // (ResizeObserver's devicePixelContentBoxSize) counts its zoom in devicePixelRatio too;
+    // one that does not (WebKit) leaves devicePixelRatio alone when the page is zoomed, and
+    // there the zoom is the window's width in its own pixels over the viewport's in CSS pixels.
     ratio: function () {
-      return window.devicePixelRatio || 1;
+      return (window.devicePixelRatio || 1) * tarvelPage.zoom();
+    },
+    zoomUncounted: null,  // whether devicePixelRatio leaves the zoom out, once known
+    zoom: function () {
+      const viewport = window.visualViewport;
+      if (tarvelPage.zoomUncounted === null) {
+        tarvelPage.zoomUncounted = typeof ResizeObserverEntry !== 'undefined' &&
+          !('devicePixelContentBoxSize' in ResizeObserverEntry.prototype);
+      }
+      if (!tarvelPage.zoomUncounted || !viewport) {
+        return 1;
+      }
+      // The layout viewport's width, to the fraction of a pixel (innerWidth is rounded), and
+      // apart from any pinch zoom.
+      const zoom = window.outerWidth / (viewport.width * viewport.scale);
+      // A window a pixel or two wider than its viewport is not zoomed; nor is it zoomed beyond
+      // what any engine offers, whatever the window's other parts add to its width.
+      return isFinite(zoom) && Math.abs(zoom - 1) > 0.01 ? Math.min(Math.max(zoom, 0.25), 5) : 1;
     },
     // Centres a canvas in the page on whole device pixels, so it is never resampled.
     centre: function (win) {

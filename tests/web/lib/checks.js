@@ -40,6 +40,25 @@ function solidRedShare(image) {
   return ink === 0 ? 0 : solid / ink;
 }
 
+// The share of the red text's half-tones (its antialiased edges) that repeat the pixel to their
+// right: text drawn at the device's pixels has edges one pixel wide, text stretched from fewer
+// pixels has each edge pixel repeated. As measured in WebKitGTK at 207 % zoom: 0.00 drawn at
+// the device's pixels, 0.51 stretched from CSS pixels.
+function stretchedShare(image) {
+  const isHalfTone = (pixel) => isRed(pixel) && pixel !== 0xFF0000;
+  let halfTones = 0;
+  let repeated = 0;
+  for (let y = 0; y < image.height; ++y) {
+    for (let x = 0; x + 1 < image.width; ++x) {
+      if (isHalfTone(image.at(x, y))) {
+        ++halfTones;
+        repeated += image.at(x + 1, y) === image.at(x, y) ? 1 : 0;
+      }
+    }
+  }
+  return halfTones === 0 ? 1 : repeated / halfTones;
+}
+
 // Calls `probe` until it returns something truthy, or throws `what` after `seconds`.
 async function poll(what, probe, seconds = 30) {
   const deadline = Date.now() + seconds * 1000;
@@ -85,4 +104,4 @@ function check(condition, message) {
   }
 }
 
-module.exports = {isRed, redBox, solidRedShare, poll, redTextMoves, keepScreenshot, check};
+module.exports = {isRed, redBox, solidRedShare, stretchedShare, poll, redTextMoves, keepScreenshot, check};

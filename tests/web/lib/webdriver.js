@@ -1,7 +1,7 @@
 // WebKitGTK driven through its WebDriver (WebKitWebDriver, plain W3C WebDriver over HTTP), in
 // the MiniBrowser it ships, on an Xvfb of its own.
 'use strict';
-const {spawn} = require('child_process');
+const {execFileSync, spawn} = require('child_process');
 const net = require('net');
 const {poll} = require('./checks');
 
@@ -41,7 +41,7 @@ class WebKitSession {
     const port = await freePort();
     const driver = spawn('WebKitWebDriver', ['--port=' + port],
         {stdio: 'ignore', env: Object.assign({}, process.env, {DISPLAY: display})});
-    const session = new WebKitSession(xvfb, driver, 'http://127.0.0.1:' + port);
+    const session = new WebKitSession(xvfb, driver, 'http://127.0.0.1:' + port, display);
     try {
       const created = await poll('WebKitWebDriver answering', () => session.call('POST',
           '/session', {capabilities: {alwaysMatch: {
@@ -56,8 +56,9 @@ class WebKitSession {
     return session;
   }
 
-  constructor(xvfb, driver, address) {
+  constructor(xvfb, driver, address, display) {
     this.xvfb = xvfb;
+    this.display = display;  // the X server's, for input sent as a person would
     this.driver = driver;
     this.address = address;
   }
@@ -84,6 +85,14 @@ class WebKitSession {
   // Runs `script` (a function body) in the page and returns what it returns.
   run(script) {
     return this.call('POST', '/session/' + this.id + '/execute/sync', {script, args: []});
+  }
+
+  // Zooms the page in by `steps` of the browser's zoom, as a person would: Ctrl and plus on
+  // the X server's keyboard (WebDriver's key actions reach the page, never the browser's own
+  // keys).
+  zoomIn(steps) {
+    execFileSync('xdotool', ['key', '--delay', '100', ...Array(steps).fill('ctrl+plus')],
+        {env: Object.assign({}, process.env, {DISPLAY: this.display})});
   }
 
   // The whole browser window, as PNG bytes.
