@@ -7,14 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Built for Linux; for Windows only (the Win32 backend, the GDI text engine and the bitmap they
-# share, and its plain surfaces); for the web only (the page's backend and driver, the canvas
+# share, and its plain surfaces; the installer's Uninstall.exe); for the web only (the page's backend and driver, the canvas
 # text engine and its surfaces). The picker is read once for each build it is in.
 mapfile -t sources < <(git ls-files 'runtime/*.cpp' 'form1/*.cpp' 'tools/*.cpp' 'bench/*.cpp' \
   ':!runtime/windows/*' ':!runtime/gdi/*' ':!runtime/native/dib_section.cpp' \
   ':!runtime/web/*' ':!runtime/canvas/*' ':!runtime/platform/page_session.cpp' \
   ':!runtime/plain_surface.cpp')
 mapfile -t windows_sources < <(git ls-files 'runtime/windows/*.cpp' 'runtime/gdi/*.cpp' \
-  'runtime/native/dib_section.cpp' 'runtime/plain_surface.cpp' 'runtime/platform/platform.cpp')
+  'runtime/native/dib_section.cpp' 'runtime/plain_surface.cpp' 'runtime/platform/platform.cpp' \
+  'resources/windows/uninstall/*.cpp')
 mapfile -t web_sources < <(git ls-files 'runtime/web/*.cpp' 'runtime/canvas/*.cpp' \
   'runtime/platform/*.cpp')
 
@@ -61,6 +62,7 @@ echo "cppcheck"
 # Newer cppcheck (Debian 13's) notes where it limited its analysis of branches: a note, not a
 # finding.
 cppcheck --std=c++20 --language=c++ --enable=warning,performance,portability --inline-suppr \
-  --suppress=normalCheckLevelMaxBranches --error-exitcode=1 --quiet -I . runtime form1 tools bench
+  --suppress=normalCheckLevelMaxBranches --error-exitcode=1 --quiet -I . runtime form1 tools bench \
+  resources/windows/uninstall
 
 echo "static analysis: clean"

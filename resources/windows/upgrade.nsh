@@ -21,6 +21,7 @@ Var TarvelPrevFolder
 Var TarvelPrevEntry
 Var TarvelPrevVersion
 Var TarvelPrevUninstall
+Var TarvelPrevQuiet
 Var TarvelPrevIcon
 
 Function TarvelStageBegin
@@ -32,6 +33,7 @@ Function TarvelStageBegin
     StrCpy $TarvelPrevEntry $R1
     ReadRegStr $TarvelPrevVersion SHCTX $R1 "DisplayVersion"
     ReadRegStr $TarvelPrevUninstall SHCTX $R1 "UninstallString"
+    ReadRegStr $TarvelPrevQuiet SHCTX $R1 "QuietUninstallString"
     ReadRegStr $TarvelPrevIcon SHCTX $R1 "DisplayIcon"
   ${EndIf}
   StrCpy $TarvelStage "$INSTDIR\${TARVEL_NEW_DIR}"
@@ -52,21 +54,21 @@ Function TarvelStageBegin
     Abort "Cannot write to $INSTDIR; nothing has been changed."
   ${EndIf}
   ; The template writes its uninstaller straight into the install folder: the old one is kept
-  ; aside, to come back if the upgrade fails.
-  StrCpy $R9 "$INSTDIR\Uninstall.exe"
+  ; aside, to come back if the upgrade fails. (Uninstall.exe, which starts it, is staged.)
+  StrCpy $R9 "$INSTDIR\${TARVEL_UNINSTALLER}"
   Call TarvelReplaceable
   ClearErrors
   ${If} $R8 == ""
     !insertmacro TARVEL_ATTRIBUTES
     ${If} $R7 <> -1
-      Rename "$R9" "$TarvelAside\Uninstall.exe"
+      Rename "$R9" "$TarvelAside\${TARVEL_UNINSTALLER}"
     ${EndIf}
   ${EndIf}
   ${If} $R8 != ""
   ${OrIf} ${Errors}
     Call TarvelUndo
-    MessageBox MB_OK|MB_ICONSTOP "Cannot replace $INSTDIR\Uninstall.exe. Nothing has been changed." /SD IDOK
-    Abort "Cannot replace $INSTDIR\Uninstall.exe; nothing has been changed."
+    MessageBox MB_OK|MB_ICONSTOP "Cannot replace $INSTDIR\${TARVEL_UNINSTALLER}. Nothing has been changed." /SD IDOK
+    Abort "Cannot replace $INSTDIR\${TARVEL_UNINSTALLER}; nothing has been changed."
   ${EndIf}
   SetOutPath "$TarvelStage"
 FunctionEnd
@@ -168,7 +170,8 @@ Function TarvelSwitch
 FunctionEnd
 
 ; Where Tarvel was installed elsewhere before: the old folder loses its copy of each file of
-; this version and its uninstaller, then the folder itself if nothing else is in it.
+; this version (Uninstall.exe among them) and its uninstaller, then the folder itself if nothing
+; else is in it.
 Function TarvelRemoveOldOne
   StrCpy $R9 "$TarvelPrevFolder\$R9"
   Call TarvelRemoveSoon
@@ -176,7 +179,7 @@ FunctionEnd
 Function TarvelRemoveOld
   GetFunctionAddress $R6 TarvelRemoveOldOne
   Call TarvelEachStaged
-  StrCpy $R9 "Uninstall.exe"
+  StrCpy $R9 "${TARVEL_UNINSTALLER}"
   Call TarvelRemoveOldOne
   RMDir "$TarvelPrevFolder"
 FunctionEnd
@@ -188,7 +191,7 @@ Function TarvelUndo
   ${EndIf}
   SetOutPath "$TEMP"
   ; An uninstaller in the folder before is set aside, and comes back.
-  StrCpy $R9 "$TarvelAside\Uninstall.exe"
+  StrCpy $R9 "$TarvelAside\${TARVEL_UNINSTALLER}"
   !insertmacro TARVEL_ATTRIBUTES
   StrCpy $R1 $R7
   GetFunctionAddress $R6 TarvelOutOne
@@ -198,7 +201,7 @@ Function TarvelUndo
   Call TarvelEachIn
   ${If} $R1 = -1
     ; The template's, in a folder that had none.
-    Delete "$INSTDIR\Uninstall.exe"
+    Delete "$INSTDIR\${TARVEL_UNINSTALLER}"
   ${EndIf}
   RMDir /r "$TarvelStage"
   ; Only if all went back: never lose an old file.
@@ -207,6 +210,12 @@ Function TarvelUndo
   ${If} $TarvelPrevEntry != ""
     WriteRegStr SHCTX $TarvelPrevEntry "DisplayVersion" $TarvelPrevVersion
     WriteRegStr SHCTX $TarvelPrevEntry "UninstallString" $TarvelPrevUninstall
+    ; An older version's Uninstall.exe, which does not wait, has a quiet string that makes it.
+    ${If} $TarvelPrevQuiet == ""
+      DeleteRegValue SHCTX $TarvelPrevEntry "QuietUninstallString"
+    ${Else}
+      WriteRegStr SHCTX $TarvelPrevEntry "QuietUninstallString" $TarvelPrevQuiet
+    ${EndIf}
     WriteRegStr SHCTX $TarvelPrevEntry "DisplayIcon" $TarvelPrevIcon
     WriteRegStr SHCTX "${TARVEL_OWN_KEY}\Tarvel" "" $TarvelPrevFolder
     ${If} ${FileExists} "$SMPROGRAMS\$STARTMENU_FOLDER\Tarvel.lnk"
@@ -215,8 +224,13 @@ Function TarvelUndo
       CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Uninstall.lnk" "$TarvelPrevFolder\Uninstall.exe"
     ${EndIf}
   ${Else}
-    StrCpy $R0 '"$INSTDIR\Uninstall.exe"'
+    ; The entry as the template wrote it, or as TarvelAfterCopy has rewritten it.
+    StrCpy $R0 '"$INSTDIR\${TARVEL_UNINSTALLER}"'
     Call TarvelFindEntryOf
+    ${If} $R1 == ""
+      StrCpy $R0 '"$INSTDIR\Uninstall.exe"'
+      Call TarvelFindEntryOf
+    ${EndIf}
     ${If} $R1 != ""
       DeleteRegKey SHCTX $R1
     ${EndIf}

@@ -1,5 +1,6 @@
 // Cancels an installer's wizard as a person would: its Cancel button, then Yes when it asks
-// whether to quit. Waits up to a minute for the wizard, whose title is the first argument.
+// whether to quit. Waits up to a minute for the wizard, whose title starts with the first
+// argument (the uninstaller's ends in a space).
 // Ends with 0 once the wizard has gone; 1, saying why, otherwise. Only the tests build it.
 #include <windows.h>
 
@@ -13,7 +14,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   HWND wizard = nullptr;
-  for (int i = 0; i < wizard::kTries && !(wizard = FindWindowW(L"#32770", argv[1])); ++i) {
+  for (int i = 0; i < wizard::kTries && !(wizard = wizard::Find(argv[1])); ++i) {
     Sleep(100);
   }
   if (!wizard) {

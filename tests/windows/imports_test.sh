@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # The executable stands alone: linked statically (no MinGW runtime DLLs beside it), it imports
-# only DLLs every Windows has; its header asks for ASLR, DEP and terminal-server awareness.
+# only DLLs every Windows has (and those named after it, by default the window's and drawing's);
+# its header asks for ASLR, DEP and terminal-server awareness.
+#   bash imports_test.sh EXE [NEEDED_DLL...]
 set -euo pipefail
 exe=$1
+shift
+needed=("$@")
+[ ${#needed[@]} -gt 0 ] || needed=(kernel32.dll user32.dll gdi32.dll)
 fail() { echo "FAIL: $*"; exit 1; }
 objdump=x86_64-w64-mingw32-objdump
 command -v "$objdump" >/dev/null || fail "$objdump is missing (package binutils-mingw-w64-x86-64)"
@@ -15,8 +20,8 @@ for dll in $imports; do
     *) fail "imports $dll, which Windows does not carry: $(echo $imports)" ;;
   esac
 done
-for needed in kernel32.dll user32.dll gdi32.dll; do
-  grep -qx "$needed" <<<"$imports" || fail "does not import $needed: $(echo $imports)"
+for dll in "${needed[@]}"; do
+  grep -qx "$dll" <<<"$imports" || fail "does not import $dll: $(echo $imports)"
 done
 grep -q 'Subsystem.*Windows GUI' <<<"$headers" || fail "not a windowed (GUI) program"
 # Windows may place it anywhere (ASLR, high entropy) and never runs its data (DEP): 0x160; and

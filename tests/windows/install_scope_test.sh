@@ -57,8 +57,8 @@ entry() { software "$1" | awk '/^\[/ { inside = ($0 ~ /\\Uninstall\\Tarvel\]$/) 
 is_rebuilt() { [ "$(tail -c 7 "$1/tarvel.exe")" = rebuilt ]; }
 install() { "$WINE" "$@" >"$work/setup.log" 2>&1 || fail "$* ended with status $?"; }
 # Runs an entry's quiet uninstall string as deployment tools do, the whole line as the command
-# (from a batch file, which waits for it and passes on its status). The uninstaller itself and
-# its folder go when the system next starts.
+# (from a batch file, which waits for it and passes on its status). Uninstall.exe, the
+# uninstaller it runs in place and their folder go when the system next starts.
 quiet_uninstall() {
   local quiet
   quiet=$(sed -n 's/^"QuietUninstallString"="\(.*\)"$/\1/p' <<<"$(entry "$1")" | sed 's/\\\\/\\/g; s/\\"/"/g')
@@ -66,7 +66,7 @@ quiet_uninstall() {
   printf '@%s\r\n@exit %%errorlevel%%\r\n' "$quiet" >"$WINEPREFIX/drive_c/uninstall.bat"
   "$WINE" cmd /c 'C:\uninstall.bat' >"$work/uninstall.log" 2>&1 || fail "$quiet ended with status $?"
   rm "$WINEPREFIX/drive_c/uninstall.bat"
-  left=$(find "$2" -mindepth 1 ! -name Uninstall.exe)
+  left=$(find "$2" -mindepth 1 ! -name Uninstall.exe ! -name uninstaller.exe)
   [ -z "$left" ] || fail "$quiet left: $left"
   "$WINE" wineboot -r >/dev/null 2>&1 || fail "wineboot -r"
 }
@@ -80,7 +80,7 @@ install "$setup" /S /CURRENTUSER
 [ -z "$(tarvel_keys HKLM)" ] || fail "a per-user install wrote machine keys: $(tarvel_keys HKLM)"
 mine_reg=${mine_win//\\/\\\\}
 grep -Fxq "\"InstallLocation\"=\"$mine_reg\"" <<<"$(entry HKCU)" || fail "the per-user entry: $(entry HKCU)"
-grep -Fxq "\"QuietUninstallString\"=\"\\\"$mine_reg\\\\Uninstall.exe\\\" /S _?=$mine_reg\"" <<<"$(entry HKCU)" ||
+grep -Fxq "\"QuietUninstallString\"=\"\\\"$mine_reg\\\\Uninstall.exe\\\" /S\"" <<<"$(entry HKCU)" ||
   fail "the per-user quiet uninstall string: $(entry HKCU)"
 grep -q '^"EstimatedSize"=dword:' <<<"$(entry HKCU)" || fail "no EstimatedSize in the per-user entry"
 

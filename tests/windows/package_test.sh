@@ -7,7 +7,8 @@
 # elsewhere alone; one that cannot replace a busy exe fails with a non-zero status and leaves
 # it; a wizard cancelled over an installed Tarvel leaves it working, and one gone through while
 # Tarvel runs asks before closing it; one into another folder moves Tarvel there and leaves no
-# old folder. The uninstaller, run silently, takes it all away, registry keys included.
+# old folder. Uninstall.exe opens the uninstaller's wizard; run silently, it waits and says by
+# its status whether Tarvel is gone, and takes it all away, registry keys included.
 #   bash package_test.sh BUILD VERSION SESSION CANCEL_SETUP_EXE HOLD_FILE_EXE DECLINE_CLOSE_EXE
 set -euo pipefail
 build=$1
@@ -95,10 +96,13 @@ is_rebuilt() { [ "$(tail -c 7 "$exe")" = rebuilt ]; }
 # Installed silently, as an administrator would, for all users.
 touch "$work/before-setup"
 "$WINE" "$setup" /S >"$work/setup.log" 2>&1 || fail "the installer failed: $(cat "$work/setup.log")"
-for file in tarvel.exe licence.txt readme.txt Uninstall.exe; do
+for file in tarvel.exe licence.txt readme.txt Uninstall.exe uninstaller.exe; do
   [ -f "$installed/$file" ] || fail "not installed: Program Files/Tarvel/$file"
 done
 [ -n "$(shortcut)" ] || fail "no Start-menu shortcut; the prefix has: $(find "$drive" -name '*.lnk')"
+# Its Uninstall shortcut starts Uninstall.exe (the link holds the path as text).
+strings "$(dirname "$(shortcut)")/Uninstall.lnk" | grep -Fxq 'C:\Program Files\Tarvel\Uninstall.exe' ||
+  fail "the Uninstall shortcut starts: $(strings "$(dirname "$(shortcut)")/Uninstall.lnk")"
 values=$(entry)
 [ -n "$values" ] || fail "no Apps & features entry"
 for value in "\"DisplayName\"=\"Tarvel\"" "\"DisplayVersion\"=\"$version\"" \
@@ -178,12 +182,23 @@ moved=$drive/Tarvel2
 [ ! -e "$installed" ] || fail "the old folder is left behind: $(find "$installed")"
 grep -Fxq '"InstallLocation"="C:\\Tarvel2"' <<<"$(entry)" || fail "the entry names another folder: $(entry)"
 
-# Uninstalled as deployment tools do, with the entry's quiet uninstall string: it waits, and its
-# exit status says whether Tarvel is gone. With tarvel.exe held, nothing is removed and the status
-# is not 0; then it is removed, with status 0, and nothing of Tarvel's stays in the registry.
+# Uninstall.exe as Apps & features starts it opens the uninstaller's wizard; cancelled, Tarvel
+# stays.
+"$WINE" 'C:\Tarvel2\Uninstall.exe' >"$work/wizard.log" 2>&1 &
+setup_pid=$!
+"$WINE" "$cancel_setup" "Tarvel $version Uninstall" >"$work/cancel.log" 2>&1 ||
+  fail "no uninstall wizard to cancel: $(cat "$work/cancel.log")"
+wait "$setup_pid" || true
+setup_pid=
+[ -f "$moved/tarvel.exe" ] && [ -n "$(entry)" ] || fail "a cancelled uninstall removed Tarvel"
+
+# Uninstalled silently, as the entry's quiet uninstall string and deployment tools do: it waits,
+# and its exit status says whether Tarvel is gone. With tarvel.exe held, nothing is removed and
+# the status is not 0; then it is removed, with status 0, by the time it ends, and nothing of
+# Tarvel's stays in the registry.
 quiet=$(sed -n 's/^"QuietUninstallString"="\(.*\)"$/\1/p' <<<"$(entry)" | sed 's/\\\\/\\/g; s/\\"/"/g')
-[ "$quiet" = '"C:\Tarvel2\Uninstall.exe" /S _?=C:\Tarvel2' ] || fail "the quiet uninstall string is: $quiet"
-quiet_uninstall() { "$WINE" 'C:\Tarvel2\Uninstall.exe' /S '_?=C:\Tarvel2' >"$work/uninstall.log" 2>&1; }
+[ "$quiet" = '"C:\Tarvel2\Uninstall.exe" /S' ] || fail "the quiet uninstall string is: $quiet"
+quiet_uninstall() { "$WINE" 'C:\Tarvel2\Uninstall.exe' /S >"$work/uninstall.log" 2>&1; }
 "$WINE" "$hold_file" 'C:\Tarvel2\tarvel.exe' 120 >"$work/hold.out" 2>&1 &
 holder=$!
 wait_for 60 grep -q held "$work/hold.out" || fail "the file was not held: $(cat "$work/hold.out")"
@@ -192,11 +207,15 @@ quiet_uninstall || status=$?
 kill "$holder"
 wait "$holder" 2>/dev/null || true
 holder=
-[ "$status" != 0 ] || fail "the quiet uninstall reported success though tarvel.exe was held"
-[ -f "$moved/tarvel.exe" ] && [ -n "$(entry)" ] || fail "a refused uninstall removed Tarvel"
-quiet_uninstall || fail "the quiet uninstall failed with status $?: $(cat "$work/uninstall.log")"
-# Run in place, the uninstaller and its folder go when the system next starts.
-left=$(find "$moved" -mindepth 1 ! -name Uninstall.exe)
+[ "$status" != 0 ] || fail "Uninstall.exe /S reported success though tarvel.exe was held"
+for file in tarvel.exe licence.txt readme.txt Uninstall.exe uninstaller.exe; do
+  [ -f "$moved/$file" ] || fail "a refused uninstall removed $file"
+done
+[ -n "$(entry)" ] || fail "a refused uninstall removed the Apps & features entry"
+quiet_uninstall || fail "Uninstall.exe /S failed with status $?: $(cat "$work/uninstall.log")"
+# Looked at once, as soon as it has ended. Run in place, Uninstall.exe, the uninstaller and
+# their folder go when the system next starts.
+left=$(find "$moved" -mindepth 1 ! -name Uninstall.exe ! -name uninstaller.exe)
 [ -z "$left" ] || fail "the uninstall left: $left"
 "$WINE" wineboot -r >/dev/null 2>&1 || fail "wineboot -r"
 wait_for 60 test ! -e "$moved" || fail "left behind after a restart: $(find "$moved")"
@@ -208,4 +227,4 @@ left=$(software | grep -E '^\[.*\\Tarvel( developers)?(\\|\])' || true)
 desktop=$(find "$HOME/.local/share/applications" "$HOME/.local/share/icons" -type f \
   -newer "$work/before-setup" 2>/dev/null || true)
 [ -z "$desktop" ] || fail "the install wrote to this machine's desktop menus: $desktop"
-echo "zip and installer ($(stat -c %s "$setup") bytes) install, upgrade, refuse, cancel, move and uninstall"
+echo "zip and installer ($(stat -c %s "$setup") bytes) install, upgrade, refuse, cancel, move and uninstall; Uninstall.exe /S: $status held, 0 free"

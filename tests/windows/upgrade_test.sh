@@ -71,8 +71,8 @@ listed() {
 only_tarvel() {
   "$WINE" wineboot -r >/dev/null 2>&1 || fail "wineboot -r"
   local files
-  files=$(cd "$installed" && find . -mindepth 1 | sort | tr '\n' ' ')
-  [ "$files" = "./Uninstall.exe ./licence.txt ./readme.txt ./tarvel.exe " ] ||
+  files=$(cd "$installed" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
+  [ "$files" = "./Uninstall.exe ./licence.txt ./readme.txt ./tarvel.exe ./uninstaller.exe " ] ||
     fail "$1: the folder holds: $files"
 }
 install_old() {
