@@ -9,27 +9,37 @@ mergeInto(LibraryManager.library, {
     listening: false,
     // Device pixels per CSS pixel. An engine that reports each canvas's size in device pixels
     // (ResizeObserver's devicePixelContentBoxSize) counts its zoom in devicePixelRatio too;
-    // one that does not (WebKit) leaves devicePixelRatio alone when the page is zoomed, and
-    // there the zoom is the window's width in its own pixels over the viewport's in CSS pixels.
+    // one that does not (WebKit) may leave devicePixelRatio alone when the page is zoomed
+    // (WebKitGTK 2.50 does, 2.52 does not), and then the zoom is the window's width in its own
+    // pixels over the viewport's in CSS pixels.
     ratio: function () {
       return (window.devicePixelRatio || 1) * tarvelPage.zoom();
     },
-    zoomUncounted: null,  // whether devicePixelRatio leaves the zoom out, once known
+    unzoomedRatio: null,  // devicePixelRatio when the page was last seen unzoomed
+    // The zoom that devicePixelRatio leaves out: 1 where it leaves none out.
     zoom: function () {
       const viewport = window.visualViewport;
-      if (tarvelPage.zoomUncounted === null) {
-        tarvelPage.zoomUncounted = typeof ResizeObserverEntry !== 'undefined' &&
-          !('devicePixelContentBoxSize' in ResizeObserverEntry.prototype);
-      }
-      if (!tarvelPage.zoomUncounted || !viewport) {
+      if (!viewport || typeof ResizeObserverEntry === 'undefined' ||
+          'devicePixelContentBoxSize' in ResizeObserverEntry.prototype) {
         return 1;
       }
+      const dpr = window.devicePixelRatio || 1;
       // The layout viewport's width, to the fraction of a pixel (innerWidth is rounded), and
-      // apart from any pinch zoom.
+      // apart from any pinch zoom. A window a pixel or two wider than its viewport is not
+      // zoomed; nor is it zoomed beyond what any engine offers, whatever the window's other
+      // parts add to its width.
       const zoom = window.outerWidth / (viewport.width * viewport.scale);
-      // A window a pixel or two wider than its viewport is not zoomed; nor is it zoomed beyond
-      // what any engine offers, whatever the window's other parts add to its width.
-      return isFinite(zoom) && Math.abs(zoom - 1) > 0.01 ? Math.min(Math.max(zoom, 0.25), 5) : 1;
+      if (!isFinite(zoom) || Math.abs(zoom - 1) <= 0.01) {
+        tarvelPage.unzoomedRatio = dpr;
+        return 1;
+      }
+      // Counted after all: the ratio has moved with the zoom since the page was unzoomed; or,
+      // for a page opened zoomed, it is the zoom times a whole screen scale.
+      const screenScale = dpr / zoom;
+      const counted = tarvelPage.unzoomedRatio !== null ?
+          Math.abs(dpr - tarvelPage.unzoomedRatio) > 0.01 :
+          screenScale > 0.99 && Math.abs(screenScale - Math.round(screenScale)) < 0.01;
+      return counted ? 1 : Math.min(Math.max(zoom, 0.25), 5);
     },
     // Centres a canvas in the page on whole device pixels, so it is never resampled.
     centre: function (win) {
