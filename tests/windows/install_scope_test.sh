@@ -14,22 +14,10 @@ version=$2
 source "$3"
 work=$(mktemp -d)
 trap 'kill "${tarvel:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-wait_for() { # up to $1 seconds for the command after it to succeed
-  local limit=$1
-  shift
-  for ((i = 0; i < limit * 10; i++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source-path=SCRIPTDIR source=installers.sh
+source "$(dirname "$0")/installers.sh"
 
-(cd "$build" && cpack -G NSIS -B "$work/out" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
-# shellcheck disable=SC2016 # CMake's variable, for cpack to expand
-echo 'file(APPEND "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/tarvel.exe" "rebuilt")' >"$work/rebuild.cmake"
-(cd "$build" && cpack -G NSIS -B "$work/rebuilt" -D "CPACK_PRE_BUILD_SCRIPTS=$work/rebuild.cmake" \
-  >"$work/cpack2.log" 2>&1) || fail "cpack, rebuilt: $(cat "$work/cpack2.log")"
+make_installers "$build" "$work" NSIS
 setup=$work/out/tarvel-$version-windows-x64.exe
 rebuilt=$work/rebuilt/tarvel-$version-windows-x64.exe
 

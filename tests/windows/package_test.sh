@@ -20,24 +20,11 @@ hold_file=$5
 decline_close=$6
 work=$(mktemp -d)
 trap 'kill "${tarvel:-}" "${portable:-}" "${holder:-}" "${setup_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local limit=$1
-  shift
-  for ((i = 0; i < limit * 10; i++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source-path=SCRIPTDIR source=installers.sh
+source "$(dirname "$0")/installers.sh"
 
-(cd "$build" && cpack -B "$work/out" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
-# A rebuilt copy: the same installer around a different exe (a few bytes appended).
-# shellcheck disable=SC2016 # CMake's variable, for cpack to expand
-echo 'file(APPEND "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/tarvel.exe" "rebuilt")' >"$work/rebuild.cmake"
-(cd "$build" && cpack -G NSIS -B "$work/rebuilt" -D "CPACK_PRE_BUILD_SCRIPTS=$work/rebuild.cmake" \
-  >"$work/cpack2.log" 2>&1) || fail "cpack, rebuilt: $(cat "$work/cpack2.log")"
+# The zip and the installer, and a rebuilt installer around a different exe.
+make_installers "$build" "$work" "ZIP;NSIS"
 name=tarvel-$version-windows-x64
 zip=$work/out/$name.zip
 setup=$work/out/$name.exe
